@@ -1,0 +1,12 @@
+# libFuzzer targets over arbitrary stored bytes, with the sanitizers on.
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+add_library(setup_pure_fuzz STATIC ${SETUP_PURE_SOURCES})
+set(SETUP_FUZZ_SECONDS 60 CACHE STRING "How long the fuzz test runs")
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} setup_pure_fuzz)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${SETUP_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048)
+endforeach()

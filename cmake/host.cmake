@@ -1,0 +1,11 @@
+# Host build: the platform-free modules and their unit tests.
+if(SETUP_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+setup_add_gtest()
+add_library(setup_pure STATIC ${SETUP_PURE_SOURCES})
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests setup_pure gtest_main)
+add_test(NAME host_unit_tests COMMAND unit_tests)

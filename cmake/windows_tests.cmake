@@ -1,0 +1,39 @@
+# Tests that run under Wine through the cross-compiling emulator.
+setup_add_gtest()
+
+# Platform-free unit tests, cross-built: the same cases run as 32-bit Windows code.
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests setup_engine gtest_main)
+target_link_options(unit_tests PRIVATE -static)
+add_test(NAME wine_unit_tests COMMAND unit_tests)
+
+# Engine code against the real registry, profile and file functions.
+file(GLOB WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+add_executable(wine_tests ${WINE_TEST_SOURCES})
+target_link_libraries(wine_tests setup_engine gtest_main)
+target_link_options(wine_tests PRIVATE -static)
+add_test(NAME wine_platform_tests COMMAND wine_tests)
+add_dependencies(wine_tests setup)
+set_tests_properties(wine_platform_tests PROPERTIES RESOURCE_LOCK wine_registry
+    ENVIRONMENT "SETUP_EXE_PATH=Z:$<TARGET_FILE:setup>")
+
+# Fixture programs of the end-to-end suite.
+add_executable(launch_recorder tests/fixtures/launch_recorder.cpp)
+target_link_options(launch_recorder PRIVATE -static -mconsole)
+add_executable(stand_in_editor WIN32 tests/fixtures/stand_in_editor.cpp)
+target_link_options(stand_in_editor PRIVATE -static)
+target_link_libraries(stand_in_editor PRIVATE user32 advapi32)
+
+# The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
+file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+add_executable(e2e_tests ${E2E_SOURCES})
+target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
+target_link_options(e2e_tests PRIVATE -static)
+add_dependencies(e2e_tests setup launch_recorder)
+add_test(NAME e2e_tests COMMAND e2e_tests
+    --setup-exe=$<TARGET_FILE:setup>
+    --launch-recorder=$<TARGET_FILE:launch_recorder>
+    --resources=${CMAKE_SOURCE_DIR}/resources
+    --sample=${CMAKE_SOURCE_DIR}/sample)
+set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)

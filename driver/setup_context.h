@@ -1,0 +1,62 @@
+// The record of one run of the program.
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+#include "package/cp932_text.h"
+#include "registration/byte_string.h"
+#include "registration/menu_slots.h"
+
+namespace setup {
+
+enum class EditorPresence { not_running = 0, running = 1, closed = 2 };
+enum class SetupMode { install, update, uninstall, refuse };
+
+constexpr std::size_t kSetupNameBuffer = 128;
+constexpr std::size_t kInternalNameBuffer = 256;
+constexpr std::size_t kRecordKeyBuffer = 288;
+
+struct SetupContext {
+    // Kept from pass to pass.
+    HINSTANCE instance = nullptr;
+    EditorPresence editor_presence = EditorPresence::not_running;
+    bool overwrite_all = false;
+    bool files_only = false;
+
+    // Read afresh on every pass.
+    ByteString uninstall_string;  // as stored, NUL added
+    ByteString editor_folder;     // NUL-terminated text
+    ByteString group_names;
+    ByteString macro_list;
+    char package_path[kPathBuffer] = {};
+    char program_path[kPathBuffer] = {};
+    char source_folder[kPathBuffer] = {};
+    int macro_count = 0;
+    SlotChoice slot_choice;
+    char macro_folder[kPathBuffer] = {};
+    bool make_macro_folder = false;
+    char package_copy_path[kPathBuffer] = {};
+    char program_copy_path[kPathBuffer] = {};
+    char setup_name[kSetupNameBuffer] = {};
+    char internal_name[kInternalNameBuffer] = {};
+    char record_key_path[kRecordKeyBuffer] = {};
+    std::uint32_t package_version = 0;
+    std::uint32_t recorded_version = 0;
+    std::uint32_t copy_version = 0;
+    SetupMode mode = SetupMode::install;
+};
+
+// The editor folder as text ("" before it has been read).
+inline const char* editor_folder_text(const SetupContext& context) {
+    return context.editor_folder.bytes ? reinterpret_cast<const char*>(context.editor_folder.bytes)
+                                       : "";
+}
+
+// Drops what a pass read, keeping what carries over to the next pass.
+void reset_pass_fields(SetupContext& context);
+// Releases every buffer the run holds.
+void release_context(SetupContext& context);
+
+}  // namespace setup

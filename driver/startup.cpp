@@ -1,0 +1,144 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/setup_driver.h"
+#include "package/cp932_text.h"
+#include "package/package_file.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/system_info.h"
+#include "platform/window_services.h"
+#include "ui/message_dialogs.h"
+#include "ui/texts.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kEditorClass[] = "Zentrope32Class";
+constexpr char kEditorUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
+
+bool refuse_package(SetupContext& context) {
+    show_setup_message(context.instance, text_banner, 0);
+    return false;
+}
+
+bool refuse_editor(SetupContext& context) {
+    show_setup_message(context.instance, text_editor_not_installed, 0);
+    return false;
+}
+
+// Replaces the last three bytes of a path (the extension's letters).
+void replace_last_three(char* path, const char* letters) {
+    std::size_t n = text_length(path);
+    if (n < 3) return;
+    std::memcpy(path + n - 3, letters, 3);
+}
+
+}  // namespace
+
+bool is_editor_running() { return platform::top_level_window_of_class_exists(kEditorClass); }
+
+bool read_editor_folder(SetupContext& context) {
+    HKEY key;
+    if (platform::reg_open_key_ex(HKEY_LOCAL_MACHINE, kEditorUninstallKey, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return refuse_editor(context);
+    DWORD size = 0;
+    LONG status = platform::reg_query_value_ex(key, "UninstallString", nullptr, nullptr, &size);
+    bool have_value = false;
+    if (status == ERROR_SUCCESS) {
+        // One byte more than stored, so the text is terminated whatever was written.
+        auto* bytes = static_cast<unsigned char*>(std::malloc(size + 1));
+        if (bytes) {
+            DWORD read = size;
+            if (platform::reg_query_value_ex(key, "UninstallString", nullptr, bytes, &read) ==
+                ERROR_SUCCESS) {
+                bytes[read < size ? read : size] = 0;
+                byte_string_adopt(context.uninstall_string, bytes, size);
+                have_value = true;
+            } else {
+                std::free(bytes);
+            }
+        }
+    }
+    platform::reg_close_key(key);
+    if (!have_value) return refuse_editor(context);
+
+    // Without a backslash there is no editor folder: the editor counts as not installed.
+    const char* text = reinterpret_cast<const char*>(context.uninstall_string.bytes);
+    long cut = last_backslash(text);
+    if (cut < 0) return refuse_editor(context);
+    auto* folder = static_cast<unsigned char*>(std::malloc(cut + 1));
+    if (!folder) return refuse_editor(context);
+    std::memcpy(folder, text, cut);
+    folder[cut] = 0;
+    byte_string_adopt(context.editor_folder, folder, cut + 1);
+    return true;
+}
+
+bool locate_package(SetupContext& context, const char* parameter_text) {
+    char path[kPathBuffer];
+    if (parameter_text[0] == '\0') {
+        if (platform::get_module_file_name(path, sizeof path) == 0) {
+            show_box(text_own_path_failed, MB_ICONERROR);
+            return false;
+        }
+        replace_last_three(path, "ZMS");
+    } else {
+        if (!has_package_extension(parameter_text)) return refuse_package(context);
+        // A parameter that does not fit a path buffer cannot name the package.
+        if (!copy_text(path, parameter_text)) return refuse_package(context);
+    }
+
+    platform::FileSearch search;
+    if (!platform::find_first_file(path, search)) return refuse_package(context);
+    platform::find_close(search);
+
+    // Only the last component takes the form the search reports (the long name).
+    long cut = last_backslash(path);
+    std::size_t folder_length = cut < 0 ? 0 : std::size_t(cut) + 1;
+    char candidate[kPathBuffer];
+    bool fits = copy_prefix(candidate, path, folder_length) && append_text(candidate, search.name);
+    if (!fits) return refuse_package(context);
+    if (text_length(candidate) != text_length(path)) copy_text(path, candidate);
+
+    // The source folder is the package path's folder; a bare name has none.
+    if (last_backslash(path) < 0) return refuse_package(context);
+    copy_text(context.package_path, path);
+    copy_text(context.program_path, path);
+    replace_last_three(context.program_path, "EXE");
+    copy_prefix(context.source_folder, context.program_path,
+                std::size_t(last_backslash(context.program_path)));
+    return true;
+}
+
+bool check_package(SetupContext& context) {
+    if (platform::get_private_profile_int(kSectionSetup, "SetupVersion", 1, context.package_path) !=
+        unsigned(kRequiredSetupVersion))
+        return refuse_package(context);
+    context.macro_count = count_entries(context.package_path, kSectionInstallMacros);
+    if (context.macro_count < 1) {
+        show_box(text_no_macro_entry, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+int setup_main(HINSTANCE instance, const char* parameter_text) {
+    SetupContext context;
+    context.instance = instance;
+    // The probe comes first: what the user had running when the program started.
+    context.editor_presence =
+        is_editor_running() ? EditorPresence::running : EditorPresence::not_running;
+    if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
+        show_box(text_win32s_refused, MB_OK);
+    } else {
+        run_passes(context, parameter_text);
+    }
+    release_context(context);
+    return 0;
+}
+
+}  // namespace setup

@@ -1,0 +1,132 @@
+#include "package/cp932_text.h"
+
+#include <cstring>
+
+namespace setup {
+
+std::size_t text_length(const char* text) { return std::strlen(text); }
+
+namespace {
+
+// Index of the last single-byte character `wanted`, skipping trailing bytes.
+long last_single_byte(const char* text, char wanted) {
+    long found = -1;
+    for (long i = 0; text[i] != '\0'; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (is_lead_byte(c)) {
+            if (text[i + 1] == '\0') break;  // a lone lead byte ends the text
+            ++i;
+            continue;
+        }
+        if (text[i] == wanted) found = i;
+    }
+    return found;
+}
+
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+constexpr bool blank_or_control(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && c != '\0';
+}
+
+}  // namespace
+
+long last_backslash(const char* text) { return last_single_byte(text, '\\'); }
+long last_full_stop(const char* text) { return last_single_byte(text, '.'); }
+
+bool ends_with_backslash(const char* text) {
+    long at = last_backslash(text);
+    return at >= 0 && text[at + 1] == '\0';
+}
+
+const char* after_last_backslash(const char* text) {
+    long at = last_backslash(text);
+    return at < 0 ? text : text + at + 1;
+}
+
+bool copy_prefix(std::span<char> out, const char* text, std::size_t count) {
+    if (out.empty()) return false;
+    if (count + 1 > out.size()) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memmove(out.data(), text, count);
+    out[count] = '\0';
+    return true;
+}
+
+bool copy_text(std::span<char> out, const char* text) {
+    return copy_prefix(out, text, text_length(text));
+}
+
+bool join_texts(std::span<char> out, std::initializer_list<const char*> parts) {
+    if (out.empty()) return false;
+    std::size_t used = 0;
+    for (const char* part : parts) {
+        std::size_t n = text_length(part);
+        if (used + n + 1 > out.size()) {
+            out[0] = '\0';
+            return false;
+        }
+        std::memmove(out.data() + used, part, n);
+        used += n;
+    }
+    out[used] = '\0';
+    return true;
+}
+
+bool append_text(std::span<char> out, const char* text) {
+    std::size_t used = text_length(out.data());
+    std::size_t n = text_length(text);
+    if (used + n + 1 > out.size()) return false;
+    std::memmove(out.data() + used, text, n + 1);
+    return true;
+}
+
+bool equal_ignoring_ascii_case(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (ascii_lower(*a) != ascii_lower(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+bool begins_with(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, text_length(prefix)) == 0;
+}
+
+void format_decimal(char* out, std::uint32_t value) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    out[n] = '\0';
+}
+
+void numbered_key(char* out, const char* base, std::uint32_t number) {
+    std::size_t n = text_length(base);
+    std::memmove(out, base, n);
+    format_decimal(out + n, number);
+}
+
+const char* cut_parameter_text(const char* command_line) {
+    const char* p = command_line;
+    if (*p == '"') {
+        ++p;
+        while (*p != '\0' && *p != '"') ++p;
+        if (*p == '"') ++p;
+    } else {
+        while (*p != '\0' && !blank_or_control(*p)) ++p;
+    }
+    while (blank_or_control(*p)) ++p;
+    return p;
+}
+
+bool has_package_extension(const char* path) {
+    long dot = last_full_stop(path);
+    return dot >= 0 && equal_ignoring_ascii_case(path + dot, ".zms");
+}
+
+}  // namespace setup

@@ -1,0 +1,60 @@
+// Byte-string helpers for code page 932 texts and paths. Every search for a
+// backslash or a full stop steps over the second byte of a double-byte
+// character, whose value may be 0x5C or 0x2E too (ソ is 0x83 0x5C).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+namespace setup {
+
+constexpr std::size_t kPathBuffer = 520;  // 519 bytes of path and the NUL
+
+constexpr bool is_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+std::size_t text_length(const char* text);
+
+// Index of the last backslash that is a separator, or -1 when there is none.
+long last_backslash(const char* text);
+// Index of the last full stop that is a character of its own, or -1.
+long last_full_stop(const char* text);
+// True when the last character (not a trailing byte) is a backslash.
+bool ends_with_backslash(const char* text);
+// The text after the last backslash, or the whole text when it has none.
+const char* after_last_backslash(const char* text);
+
+// Copies text into out. When it does not fit (with its NUL), out becomes the
+// empty text and the result is false: a cut path would name another file.
+bool copy_text(std::span<char> out, const char* text);
+// The same for a copy of the first `count` bytes of text.
+bool copy_prefix(std::span<char> out, const char* text, std::size_t count);
+// Writes the parts one after another. When they do not fit, out becomes the
+// empty text and the result is false.
+bool join_texts(std::span<char> out, std::initializer_list<const char*> parts);
+// Appends to the text already in out; on overflow out is left unchanged.
+bool append_text(std::span<char> out, const char* text);
+
+bool equal_ignoring_ascii_case(const char* a, const char* b);
+bool begins_with(const char* text, const char* prefix);
+
+// Decimal text of an unsigned number; out must hold 11 bytes.
+void format_decimal(char* out, std::uint32_t value);
+
+// Key name of a numbered key: the base word and the number in decimal
+// ("FileName" and 3 give "FileName3"; an empty base gives "3"). `out` must
+// hold the base and 11 more bytes.
+void numbered_key(char* out, const char* base, std::uint32_t number);
+
+// The parameter text of a full command line: the program name is skipped (to
+// its closing quote when it begins with one, otherwise to the first blank or
+// control character), then every blank and control character after it.
+const char* cut_parameter_text(const char* command_line);
+
+// True when the text from the last full stop on equals ".zms" in any ASCII case.
+bool has_package_extension(const char* path);
+
+}  // namespace setup

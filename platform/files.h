@@ -1,0 +1,49 @@
+// File system service: the ANSI file calls the program uses. Results are the
+// Win32 ones (true for success; last_error() after a failure).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
+constexpr unsigned long kErrorFileExists = 80;
+constexpr unsigned long kErrorAlreadyExists = 183;
+
+unsigned long last_error();
+
+bool copy_file(const char* source, const char* target, bool fail_if_exists);
+bool move_file(const char* source, const char* target);
+bool delete_file(const char* path);
+std::uint32_t get_file_attributes(const char* path);
+bool set_file_attributes(const char* path, std::uint32_t attributes);
+bool create_directory(const char* path);
+bool remove_directory(const char* path);
+
+// One file search. `name` receives the found file's long name (cFileName).
+struct FileSearch {
+    void* handle;
+    char name[260];
+};
+// False when nothing matches; otherwise the search stays open until find_close.
+bool find_first_file(const char* pattern, FileSearch& search);
+bool find_next_file(FileSearch& search);
+void find_close(FileSearch& search);
+
+// GetShortPathNameA: the length written, 0 on failure, or the size needed
+// when `out_size` is too small.
+unsigned long get_short_path_name(const char* path, char* out, std::size_t out_size);
+// GetModuleFileNameA for the program itself; 0 on failure.
+unsigned long get_module_file_name(char* out, std::size_t out_size);
+
+// Size and local last-write time of a file, read through a handle opened
+// for reading without sharing. False when the file cannot be opened.
+struct FileStamp {
+    std::uint64_t size;
+    int year, month, day, hour, minute, second;
+};
+bool read_file_stamp(const char* path, FileStamp& stamp);
+
+}  // namespace platform

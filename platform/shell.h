@@ -1,0 +1,16 @@
+// Shell service: icons and opening a file with its associated program.
+#pragma once
+
+#include <windows.h>
+
+namespace platform {
+
+HICON extract_icon(HINSTANCE instance, const char* file, unsigned index);
+// The call may rewrite `path` (a 520-byte buffer of the caller's).
+HICON extract_associated_icon(HINSTANCE instance, char* path, WORD index);
+void destroy_icon(HICON icon);
+// ShellExecuteA with no owner window; the result as the call returns it.
+INT_PTR shell_execute(const char* verb, const char* file, const char* parameters,
+                      const char* folder, int show);
+
+}  // namespace platform

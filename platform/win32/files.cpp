@@ -1,0 +1,87 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+namespace platform {
+
+unsigned long last_error() { return GetLastError(); }
+
+bool copy_file(const char* source, const char* target, bool fail_if_exists) {
+    return CopyFileA(source, target, fail_if_exists ? TRUE : FALSE) != FALSE;
+}
+
+bool move_file(const char* source, const char* target) {
+    return MoveFileA(source, target) != FALSE;
+}
+
+bool delete_file(const char* path) { return DeleteFileA(path) != FALSE; }
+
+std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
+
+bool set_file_attributes(const char* path, std::uint32_t attributes) {
+    return SetFileAttributesA(path, attributes) != FALSE;
+}
+
+bool create_directory(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
+bool remove_directory(const char* path) { return RemoveDirectoryA(path) != FALSE; }
+
+namespace {
+void take_name(FileSearch& search, const WIN32_FIND_DATAA& found) {
+    static_assert(sizeof search.name == sizeof found.cFileName);
+    for (std::size_t i = 0; i < sizeof search.name; ++i) search.name[i] = found.cFileName[i];
+}
+}  // namespace
+
+bool find_first_file(const char* pattern, FileSearch& search) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern, &found);
+    search.handle = h;
+    if (h == INVALID_HANDLE_VALUE) return false;
+    take_name(search, found);
+    return true;
+}
+
+bool find_next_file(FileSearch& search) {
+    WIN32_FIND_DATAA found;
+    if (!FindNextFileA(static_cast<HANDLE>(search.handle), &found)) return false;
+    take_name(search, found);
+    return true;
+}
+
+void find_close(FileSearch& search) {
+    if (search.handle != INVALID_HANDLE_VALUE) FindClose(static_cast<HANDLE>(search.handle));
+    search.handle = INVALID_HANDLE_VALUE;
+}
+
+unsigned long get_short_path_name(const char* path, char* out, std::size_t out_size) {
+    return GetShortPathNameA(path, out, static_cast<DWORD>(out_size));
+}
+
+unsigned long get_module_file_name(char* out, std::size_t out_size) {
+    return GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
+}
+
+bool read_file_stamp(const char* path, FileStamp& stamp) {
+    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(h, &high);
+    FILETIME written;
+    BOOL have_time = GetFileTime(h, nullptr, nullptr, &written);
+    CloseHandle(h);
+    if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || !have_time) return false;
+    FILETIME local;
+    SYSTEMTIME fields;
+    if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &fields))
+        return false;
+    stamp.size = (std::uint64_t(high) << 32) | low;
+    stamp.year = fields.wYear;
+    stamp.month = fields.wMonth;
+    stamp.day = fields.wDay;
+    stamp.hour = fields.wHour;
+    stamp.minute = fields.wMinute;
+    stamp.second = fields.wSecond;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/registry.h"
+
+namespace platform {
+
+LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, HKEY* key) {
+    return RegOpenKeyExA(root, path, 0, access, key);
+}
+
+LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, HKEY* key) {
+    return RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                           key, nullptr);
+}
+
+LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size) {
+    return RegQueryValueExA(key, name, nullptr, type, static_cast<BYTE*>(data), size);
+}
+
+LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
+    return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
+LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
+LONG reg_delete_key(HKEY root, const char* path) { return RegDeleteKeyA(root, path); }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/system_info.h"
+
+#include <windows.h>
+
+namespace platform {
+
+unsigned long get_version_platform_id() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    static_assert(sizeof(OSVERSIONINFOA) == 148);
+    GetVersionExA(&info);
+    return info.dwPlatformId;
+}
+
+unsigned get_windows_directory(char* out, std::size_t out_size) {
+    return GetWindowsDirectoryA(out, static_cast<UINT>(out_size));
+}
+
+unsigned get_system_directory(char* out, std::size_t out_size) {
+    return GetSystemDirectoryA(out, static_cast<UINT>(out_size));
+}
+
+const char* get_command_line() { return GetCommandLineA(); }
+
+}  // namespace platform

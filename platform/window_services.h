@@ -1,0 +1,33 @@
+// Window and dialog service. Texts arrive as code page 932 bytes and reach
+// the screen through the wide-character calls after an explicit conversion,
+// so they read correctly whatever the system's ANSI code page is.
+#pragma once
+
+#include <windows.h>
+
+namespace platform {
+
+// True when a top-level window, visible or hidden, has exactly this class
+// name (compared byte for byte, case-sensitively).
+bool top_level_window_of_class_exists(const char* class_name);
+
+// MessageBoxW with no owner window.
+int message_box(const char* text, const char* caption, UINT style);
+
+INT_PTR dialog_box_param(HINSTANCE instance, int template_id, HWND owner, DLGPROC procedure,
+                         LPARAM parameter);
+HWND create_dialog_param(HINSTANCE instance, int template_id, HWND owner, DLGPROC procedure,
+                         LPARAM parameter);
+bool end_dialog(HWND dialog, INT_PTR result);
+bool destroy_window(HWND window);
+void update_window(HWND window);
+
+// SetWindowTextW on the control, after conversion from code page 932.
+bool set_dlg_item_text(HWND dialog, int control, const char* text);
+LRESULT send_dlg_item_message(HWND dialog, int control, UINT message, WPARAM wparam,
+                              LPARAM lparam);
+
+// Registers the common control classes the dialogs use (the progress bar).
+void init_common_controls();
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// A variable-length byte string of the run: the copies of the editor's
+// registry values (MacroList, GroupNameTable, UninstallString) live in these.
+// Memory comes from the C runtime heap so that no C++ allocation machinery is
+// pulled into the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace setup {
+
+struct ByteString {
+    unsigned char* bytes = nullptr;
+    std::size_t length = 0;
+};
+
+// Replaces the content with a copy of `length` bytes from `data` (data may be
+// null when length is 0). Returns false, leaving the string unchanged, when no
+// memory can be had.
+bool byte_string_assign(ByteString& s, const void* data, std::size_t length);
+
+// Makes the string `length` bytes long, each of them `fill`.
+bool byte_string_fill(ByteString& s, std::size_t length, unsigned char fill);
+
+// Takes over `bytes` (allocated with std::malloc) as the new content.
+void byte_string_adopt(ByteString& s, unsigned char* bytes, std::size_t length);
+
+void byte_string_release(ByteString& s);
+
+}  // namespace setup

@@ -1,0 +1,536 @@
+#!/usr/bin/env python3
+"""Regenerate the generated files of resources/ (standard library only).
+
+Run from anywhere:  python3 scripts/make_resources.py
+
+Writes, into resources/ next to this script's parent folder:
+
+  setup_side.bmp      side picture of the setup family (bitmap 102)
+  uninstall_side.bmp  side picture of the uninstall family (bitmap 103)
+  setup.ico           the program icon (32 x 32 and 16 x 16, 4 bits per pixel)
+  setup.manifest      the application manifest (resource type 24, id 1)
+  setup.rc            the resource script, in code page 932 bytes
+
+This script is the readable source of all five: edit the template below (it
+is UTF-8 here) and run the script again; never edit setup.rc by hand.
+resources/resource_ids.h is not generated; the script only checks that the
+side-mark constants there agree with the ones below.
+
+Side pictures (40 x 200 pixels, 4 bits per pixel, BI_RGB, the standard
+16-colour Windows palette in the standard order, biSizeImage 4000, so 4,118
+bytes as a file and 4,104 bytes in the resource):
+
+  - background: a vertical gradient, ordered-dithered (4 x 4 Bayer matrix),
+    from blue at the top through navy to black at the bottom;
+  - a white "Z" glyph with a black drop shadow near the top (y 14..43);
+  - three silver "text lines" below it (y 56..69);
+  - a 1-pixel white frame around the mark block (x 9..30, y 149..170);
+  - THE MARK BLOCK, the only difference between the two pictures:
+      x 10..29, y 150..169 (X = 10, Y = 150, W = 20, H = 20), in bitmap pixel
+      coordinates counted from the top-left corner of the picture;
+      setup_side.bmp:     solid lime, palette index 10, RGB(0, 255, 0);
+      uninstall_side.bmp: solid red,  palette index 9,  RGB(255, 0, 0).
+    Lime and red occur nowhere else in either picture, so one pixel sampled
+    anywhere inside the block tells the two dialog families apart.
+  The same numbers are in resources/resource_ids.h (kSideMark*), which the
+  end-to-end driver and the resource test use.
+"""
+
+import os
+import re
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RES = os.path.join(ROOT, "resources")
+
+# --------------------------------------------------------------------------
+# Palette and the mark block
+# --------------------------------------------------------------------------
+
+# The standard 16-colour Windows palette, in the standard order, as (R, G, B).
+PALETTE = [
+    (0x00, 0x00, 0x00),  # 0 black
+    (0x80, 0x00, 0x00),  # 1 maroon
+    (0x00, 0x80, 0x00),  # 2 green
+    (0x80, 0x80, 0x00),  # 3 olive
+    (0x00, 0x00, 0x80),  # 4 navy
+    (0x80, 0x00, 0x80),  # 5 purple
+    (0x00, 0x80, 0x80),  # 6 teal
+    (0xC0, 0xC0, 0xC0),  # 7 silver
+    (0x80, 0x80, 0x80),  # 8 gray
+    (0xFF, 0x00, 0x00),  # 9 red
+    (0x00, 0xFF, 0x00),  # 10 lime
+    (0xFF, 0xFF, 0x00),  # 11 yellow
+    (0x00, 0x00, 0xFF),  # 12 blue
+    (0xFF, 0x00, 0xFF),  # 13 fuchsia
+    (0x00, 0xFF, 0xFF),  # 14 aqua
+    (0xFF, 0xFF, 0xFF),  # 15 white
+]
+BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
+GRAY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
+
+SIDE_W, SIDE_H = 40, 200
+
+# The mark block (top-left origin, pixels). Keep in step with resource_ids.h.
+MARK_X, MARK_Y, MARK_W, MARK_H = 10, 150, 20, 20
+SETUP_MARK = LIME        # RGB(0, 255, 0)
+UNINSTALL_MARK = RED     # RGB(255, 0, 0)
+
+BAYER4 = [
+    [0, 8, 2, 10],
+    [12, 4, 14, 6],
+    [3, 11, 1, 9],
+    [15, 7, 13, 5],
+]
+
+
+def dithered(stops, pos, x, y):
+    """Colour at position pos of a gradient given as (pos, palette index)."""
+    for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
+        if p0 <= pos <= p1:
+            t = (pos - p0) / float(p1 - p0)
+            return c1 if t * 16 > BAYER4[y % 4][x % 4] + 0.5 else c0
+    return stops[-1][1]
+
+
+def z_glyph(px, py):
+    """True when (px, py) lies on a 24 x 30 'Z' whose top-left is (0, 0)."""
+    if not (0 <= px < 24 and 0 <= py < 30):
+        return False
+    if py < 4 or py >= 26:                     # top and bottom bars
+        return True
+    # diagonal from the top-right to the bottom-left, 6 pixels wide
+    centre = 23 - (py - 4) * 23.0 / 21.0
+    return abs(px + 0.5 - centre) <= 3.0
+
+
+def side_picture(mark_colour):
+    """Rows of palette indices, top row first."""
+    stops = [(0, BLUE), (95, NAVY), (199, BLACK)]
+    rows = [[dithered(stops, y, x, y) for x in range(SIDE_W)]
+            for y in range(SIDE_H)]
+
+    def put(x, y, c):
+        if 0 <= x < SIDE_W and 0 <= y < SIDE_H:
+            rows[y][x] = c
+
+    # "Z" glyph at (8, 14) with a black shadow 2 pixels down and right.
+    gx, gy = 8, 14
+    for dy in range(30):
+        for dx in range(24):
+            if z_glyph(dx, dy):
+                put(gx + dx + 2, gy + dy + 2, BLACK)
+    for dy in range(30):
+        for dx in range(24):
+            if z_glyph(dx, dy):
+                put(gx + dx, gy + dy, WHITE)
+
+    # Three silver "text lines", 2 pixels high.
+    for y0, length in ((56, 24), (62, 18), (68, 21)):
+        for y in (y0, y0 + 1):
+            for x in range(8, 8 + length):
+                put(x, y, SILVER)
+
+    # White frame around the mark block.
+    for x in range(MARK_X - 1, MARK_X + MARK_W + 1):
+        put(x, MARK_Y - 1, WHITE)
+        put(x, MARK_Y + MARK_H, WHITE)
+    for y in range(MARK_Y - 1, MARK_Y + MARK_H + 1):
+        put(MARK_X - 1, y, WHITE)
+        put(MARK_X + MARK_W, y, WHITE)
+
+    # The mark block itself.
+    for y in range(MARK_Y, MARK_Y + MARK_H):
+        for x in range(MARK_X, MARK_X + MARK_W):
+            rows[y][x] = mark_colour
+    return rows
+
+
+def palette_bytes():
+    return b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
+
+
+def pack_4bpp_rows(rows, width):
+    """Bottom-up 4-bit pixel rows, each padded to a multiple of 4 bytes."""
+    stride = ((width * 4 + 31) // 32) * 4
+    out = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for x in range(0, width, 2):
+            hi = row[x]
+            lo = row[x + 1] if x + 1 < width else 0
+            line.append((hi << 4) | lo)
+        line.extend(b"\0" * (stride - len(line)))
+        out.extend(line)
+    return bytes(out)
+
+
+def info_header(width, height, size_image, clr_used):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0,
+                       size_image, 0, 0, clr_used, 0)
+
+
+def bmp_file(rows):
+    bits = pack_4bpp_rows(rows, SIDE_W)
+    assert len(bits) == 4000
+    dib = info_header(SIDE_W, SIDE_H, len(bits), 16) + palette_bytes() + bits
+    assert len(dib) == 4104
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(dib), 0, 0, 14 + 40 + 64)
+    data = header + dib
+    assert len(data) == 4118
+    return data
+
+
+# --------------------------------------------------------------------------
+# Program icon: a blue rounded tile with a white "Z" and a lime corner
+# --------------------------------------------------------------------------
+
+def icon_pixels(size):
+    """(colour rows, transparency rows) for a size x size icon."""
+    s = size / 32.0
+    radius = 5 * s
+    colour = [[BLACK] * size for _ in range(size)]
+    transparent = [[True] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            # rounded square from (1,1) to (size-2, size-2)
+            lo, hi = 1, size - 2
+            if not (lo <= x <= hi and lo <= y <= hi):
+                continue
+            cx = min(max(x, lo + radius), hi - radius)
+            cy = min(max(y, lo + radius), hi - radius)
+            if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2 + 0.5:
+                continue
+            transparent[y][x] = False
+            edge = (x in (lo, hi) or y in (lo, hi)
+                    or (x - cx) ** 2 + (y - cy) ** 2 > (radius - 1) ** 2)
+            colour[y][x] = NAVY if edge else (BLUE if y < size / 2 else NAVY)
+            if not edge and y >= size / 2:
+                colour[y][x] = BLUE if (x + y) % 2 == 0 else NAVY
+    # the "Z"
+    g0, g1 = int(7 * s), int(24 * s)           # glyph box, square
+    bar = max(2, int(4 * s))
+    span = g1 - g0
+    for y in range(g0, g1 + 1):
+        for x in range(g0, g1 + 1):
+            on = y < g0 + bar or y > g1 - bar
+            if not on:
+                t = (y - g0 - bar) / float(max(1, span - 2 * bar))
+                centre = g1 - t * span
+                on = abs(x + 0.5 - centre) <= max(1.5, 2.5 * s)
+            if on:
+                colour[y][x] = WHITE
+    # a small lime square in the lower right corner (the "go" lamp)
+    l0, l1 = int(23 * s), int(27 * s)
+    for y in range(l0, l1 + 1):
+        for x in range(l0, l1 + 1):
+            colour[y][x] = LIME
+    return colour, transparent
+
+
+def icon_image(size):
+    colour, transparent = icon_pixels(size)
+    xor = pack_4bpp_rows(colour, size)
+    mask_stride = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for row in reversed(transparent):
+        line = bytearray(mask_stride)
+        for x, t in enumerate(row):
+            if t:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask.extend(line)
+    header = info_header(size, size * 2, len(xor) + len(mask), 16)
+    return header + palette_bytes() + xor + bytes(mask)
+
+
+def ico_file(sizes):
+    images = [icon_image(n) for n in sizes]
+    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
+    offset = 6 + 16 * len(images)
+    for n, img in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 16, 0, 1, 4,
+                           len(img), offset)
+        offset += len(img)
+    for img in images:
+        out += img
+    return bytes(out)
+
+
+# --------------------------------------------------------------------------
+# Manifest
+# --------------------------------------------------------------------------
+
+MANIFEST = """\
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <assemblyIdentity type="win32" name="Zentrope.MacroSetup" version="0.31.0.0" processorArchitecture="x86"/>
+  <description>Zentrope macro setup</description>
+  <trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">
+    <security>
+      <requestedPrivileges>
+        <requestedExecutionLevel level="asInvoker" uiAccess="false"/>
+      </requestedPrivileges>
+    </security>
+  </trustInfo>
+  <dependency>
+    <dependentAssembly>
+      <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="x86" publicKeyToken="6595b64144ccf1df" language="*"/>
+    </dependentAssembly>
+  </dependency>
+</assembly>
+"""
+
+# --------------------------------------------------------------------------
+# Resource script (UTF-8 here, written as code page 932)
+# --------------------------------------------------------------------------
+
+RC_TEMPLATE = """\
+#pragma code_page(932)
+// Resources of SETUP.EXE. GENERATED by scripts/make_resources.py from its
+// UTF-8 template; do not edit by hand. This file is code page 932 bytes.
+//
+// Every control is a CONTROL statement with its class and styles written
+// out; windres adds WS_CHILD | WS_VISIBLE to each of them.
+// Files are named from the repository root: windres finds them through the
+// include path (-I <repository root>), or from the current directory when
+// it runs in the repository root.
+
+#include <windows.h>
+#include "resource_ids.h"
+
+// Control classes as the predefined atoms, as Microsoft's rc stores them
+// ("Button" 0x0080, "Static" 0x0082). windres would store a quoted class
+// name as an upper-cased string instead.
+#define CLASS_BUTTON 0x0080
+#define CLASS_STATIC 0x0082
+
+#define MESSAGE_DIALOG_STYLE (WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT)
+
+LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT
+
+// Message dialogs, setup family (bitmap 102).
+
+IDD_SETUP_QUESTION DIALOG 0, 0, 220, 167
+STYLE MESSAGE_DIALOG_STYLE
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "&OK", IDOK, CLASS_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 116, 150, 46, 13
+    CONTROL "ｷｬﾝｾﾙ(&C)", IDCANCEL, CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 167, 150, 46, 13
+    CONTROL "", IDC_SEPARATOR, CLASS_STATIC, SS_BLACKFRAME | SS_SUNKEN, 7, 145, 206, 1
+    CONTROL "", IDC_MESSAGE_TEXT, CLASS_STATIC, SS_LEFT | WS_GROUP, 42, 7, 171, 132
+    CONTROL IDB_SETUP_SIDE, -1, CLASS_STATIC, SS_BITMAP | SS_REALSIZEIMAGE | SS_SUNKEN, 7, 7, 33, 135
+END
+
+IDD_SETUP_NOTICE DIALOG 0, 0, 220, 167
+STYLE MESSAGE_DIALOG_STYLE
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "&OK", IDOK, CLASS_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 167, 150, 46, 13
+    CONTROL "", IDC_SEPARATOR, CLASS_STATIC, SS_BLACKFRAME | SS_SUNKEN, 7, 145, 206, 1
+    CONTROL "", IDC_MESSAGE_TEXT, CLASS_STATIC, SS_LEFT | WS_GROUP, 42, 7, 171, 132
+    CONTROL IDB_SETUP_SIDE, -1, CLASS_STATIC, SS_BITMAP | SS_REALSIZEIMAGE | SS_SUNKEN, 7, 7, 33, 135
+END
+
+// Message dialogs, uninstall family (bitmap 103).
+
+IDD_UNINSTALL_QUESTION DIALOG 0, 0, 220, 167
+STYLE MESSAGE_DIALOG_STYLE
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "&OK", IDOK, CLASS_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 116, 150, 46, 13
+    CONTROL "ｷｬﾝｾﾙ(&C)", IDCANCEL, CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 167, 150, 46, 13
+    CONTROL "", IDC_SEPARATOR, CLASS_STATIC, SS_BLACKFRAME | SS_SUNKEN, 7, 145, 206, 1
+    CONTROL "", IDC_MESSAGE_TEXT, CLASS_STATIC, SS_LEFT | WS_GROUP, 42, 7, 171, 132
+    CONTROL IDB_UNINSTALL_SIDE, -1, CLASS_STATIC, SS_BITMAP | SS_REALSIZEIMAGE | SS_SUNKEN, 7, 7, 33, 135
+END
+
+IDD_UNINSTALL_NOTICE DIALOG 0, 0, 220, 167
+STYLE MESSAGE_DIALOG_STYLE
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "&OK", IDOK, CLASS_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 167, 150, 46, 13
+    CONTROL "", IDC_SEPARATOR, CLASS_STATIC, SS_BLACKFRAME | SS_SUNKEN, 7, 145, 206, 1
+    CONTROL "", IDC_MESSAGE_TEXT, CLASS_STATIC, SS_LEFT | WS_GROUP, 42, 7, 171, 132
+    CONTROL IDB_UNINSTALL_SIDE, -1, CLASS_STATIC, SS_BITMAP | SS_REALSIZEIMAGE | SS_SUNKEN, 7, 7, 33, 135
+END
+
+// Progress window (modeless, no system menu). windres stores the
+// class name of the bar upper-cased ("MSCTLS_PROGRESS32"); window class
+// names are matched without regard to case, so the bar is the common
+// controls' progress bar all the same.
+
+IDD_PROGRESS DIALOG 0, 0, 200, 100
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "ﾌｧｲﾙのｺﾋﾟｰ中です...", IDC_PROGRESS_HEADING, CLASS_STATIC, SS_LEFT, 7, 7, 186, 14
+    CONTROL "", IDC_PROGRESS_TARGET, CLASS_STATIC, SS_LEFT, 7, 34, 186, 21
+    CONTROL "0 / 0  0% 完了", IDC_PROGRESS_STATUS, CLASS_STATIC, SS_LEFT, 7, 58, 186, 12
+    CONTROL "Progress1", IDC_PROGRESS_BAR, "msctls_progress32", 0, 7, 74, 186, 10, WS_EX_CLIENTEDGE
+END
+
+// Overwrite confirmation (with a system menu, so a close box).
+
+IDD_OVERWRITE DIALOG 0, 0, 267, 135
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT
+CAPTION "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ - ﾌｧｲﾙの上書きの確認"
+FONT 9, "ＭＳ Ｐゴシック"
+BEGIN
+    CONTROL "はい(&Y)", IDYES, CLASS_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 38, 113, 50, 15
+    CONTROL "すべて上書き(&A)", IDC_OVERWRITE_ALL, CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 91, 113, 63, 15
+    CONTROL "いいえ(&N)", IDNO, CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 157, 113, 50, 15
+    CONTROL "ｷｬﾝｾﾙ", IDCANCEL, CLASS_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 210, 113, 50, 15
+    CONTROL "", IDC_OVERWRITE_SYMBOL, CLASS_STATIC, SS_ICON | SS_REALSIZEIMAGE, 7, 7, 18, 20
+    CONTROL "", IDC_OVERWRITE_EXISTS, CLASS_STATIC, SS_LEFT | WS_GROUP, 40, 7, 220, 20
+    CONTROL "現在のﾌｧｲﾙ", IDC_OVERWRITE_CURRENT, CLASS_STATIC, SS_LEFT | WS_GROUP, 40, 30, 63, 9
+    CONTROL "", IDC_OVERWRITE_NEW_INFO, CLASS_STATIC, SS_LEFT | WS_GROUP, 80, 85, 180, 19
+    CONTROL "に次の新しいﾌｧｲﾙを上書きしますか？", IDC_OVERWRITE_QUESTION, CLASS_STATIC, SS_LEFT | WS_GROUP, 40, 68, 220, 11
+    CONTROL "", IDC_OVERWRITE_OLD_ICON, CLASS_STATIC, SS_ICON | SS_REALSIZEIMAGE, 50, 43, 18, 20
+    CONTROL "", IDC_OVERWRITE_NEW_ICON, CLASS_STATIC, SS_ICON | SS_REALSIZEIMAGE, 50, 84, 18, 20
+    CONTROL "", IDC_OVERWRITE_OLD_INFO, CLASS_STATIC, SS_LEFT | WS_GROUP, 80, 44, 180, 19
+END
+
+// The side pictures (40 x 200, 4 bits per pixel, standard palette).
+
+IDB_SETUP_SIDE      BITMAP "resources/setup_side.bmp"
+IDB_UNINSTALL_SIDE  BITMAP "resources/uninstall_side.bmp"
+
+// The program icon, its only icon resource.
+
+IDI_PROGRAM ICON "resources/setup.ico"
+
+// Version information.
+
+VS_VERSION_INFO VERSIONINFO
+FILEVERSION     0, 31, 0, 0
+PRODUCTVERSION  0, 31, 0, 0
+FILEFLAGSMASK   VS_FFI_FILEFLAGSMASK
+FILEFLAGS       0
+FILEOS          VOS__WINDOWS32
+FILETYPE        VFT_APP
+FILESUBTYPE     VFT2_UNKNOWN
+BEGIN
+    BLOCK "StringFileInfo"
+    BEGIN
+        BLOCK "041103a4"
+        BEGIN
+            VALUE "CompanyName",      "Zentrope macro setup team"
+            VALUE "FileDescription",  "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+            VALUE "FileVersion",      "0.31"
+            VALUE "InternalName",     "SETUP"
+            VALUE "LegalCopyright",   "(C) Zentrope macro setup team"
+            VALUE "OriginalFilename", "SETUP.EXE"
+            VALUE "ProductName",      "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ"
+            VALUE "ProductVersion",   "0.31"
+        END
+    END
+    BLOCK "VarFileInfo"
+    BEGIN
+        VALUE "Translation", 0x0411, 932
+    END
+END
+
+// The application manifest (type 24 = RT_MANIFEST, id 1), language neutral
+// like the manifest that a linker embeds.
+
+LANGUAGE LANG_NEUTRAL, SUBLANG_NEUTRAL
+1 24 "resources/setup.manifest"
+"""
+
+
+def rc_bytes():
+    data = RC_TEMPLATE.encode("cp932")
+    # A 0x5C (backslash) or 0x7C trail byte inside a double-byte character
+    # would confuse the C preprocessor that windres runs first; refuse it.
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if (0x81 <= b <= 0x9F) or (0xE0 <= b <= 0xFC):
+            if data[i + 1] in (0x5C, 0x7C):
+                line = data[:i].count(b"\n") + 1
+                sys.exit("setup.rc line %d: a double-byte character with "
+                         "trail byte 0x%02X; write it another way" %
+                         (line, data[i + 1]))
+            i += 2
+        else:
+            i += 1
+    return data
+
+
+# --------------------------------------------------------------------------
+# Consistency with resource_ids.h
+# --------------------------------------------------------------------------
+
+def check_ids_header():
+    path = os.path.join(RES, "resource_ids.h")
+    with open(path, "r", encoding="utf-8") as f:
+        text = f.read()
+
+    def value(name):
+        m = re.search(r"constexpr\s+\w+(?:\s+\w+)?\s+" + name +
+                      r"\s*=\s*(0x[0-9A-Fa-f]+|\d+)u?\s*;", text)
+        if not m:
+            sys.exit("resource_ids.h: %s not found" % name)
+        return int(m.group(1), 0)
+
+    def colorref(index):
+        r, g, b = PALETTE[index]
+        return (b << 16) | (g << 8) | r
+
+    expected = {
+        "kSideWidth": SIDE_W, "kSideHeight": SIDE_H,
+        "kSideMarkX": MARK_X, "kSideMarkY": MARK_Y,
+        "kSideMarkW": MARK_W, "kSideMarkH": MARK_H,
+        "kSetupMarkPaletteIndex": SETUP_MARK,
+        "kUninstallMarkPaletteIndex": UNINSTALL_MARK,
+        "kSetupMarkColor": colorref(SETUP_MARK),
+        "kUninstallMarkColor": colorref(UNINSTALL_MARK),
+    }
+    for name, want in expected.items():
+        got = value(name)
+        if got != want:
+            sys.exit("resource_ids.h: %s is %#x, the script draws %#x" %
+                     (name, got, want))
+
+
+def self_check(setup_rows, uninstall_rows):
+    for colour, rows in ((SETUP_MARK, setup_rows),
+                         (UNINSTALL_MARK, uninstall_rows)):
+        for y in range(SIDE_H):
+            for x in range(SIDE_W):
+                inside = (MARK_X <= x < MARK_X + MARK_W and
+                          MARK_Y <= y < MARK_Y + MARK_H)
+                if inside:
+                    assert rows[y][x] == colour
+                else:
+                    assert rows[y][x] not in (SETUP_MARK, UNINSTALL_MARK)
+                    assert setup_rows[y][x] == uninstall_rows[y][x]
+
+
+def write(name, data):
+    path = os.path.join(RES, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), len(data)))
+
+
+def main():
+    check_ids_header()
+    setup_rows = side_picture(SETUP_MARK)
+    uninstall_rows = side_picture(UNINSTALL_MARK)
+    self_check(setup_rows, uninstall_rows)
+    write("setup_side.bmp", bmp_file(setup_rows))
+    write("uninstall_side.bmp", bmp_file(uninstall_rows))
+    write("setup.ico", ico_file([32, 16]))
+    write("setup.manifest", MANIFEST.encode("utf-8"))
+    write("setup.rc", rc_bytes())
+
+
+if __name__ == "__main__":
+    main()

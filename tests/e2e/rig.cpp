@@ -1,0 +1,701 @@
+#include "tests/e2e/rig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace e2e {
+
+namespace {
+
+RigPaths g_paths;
+
+std::string windows_path(std::string unix_or_windows) {
+    if (!unix_or_windows.empty() && unix_or_windows[0] == '/') {
+        std::replace(unix_or_windows.begin(), unix_or_windows.end(), '/', '\\');
+        return "Z:" + unix_or_windows;
+    }
+    return unix_or_windows;
+}
+
+std::string window_text(HWND window) {
+    wchar_t buffer[4096];
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, 2000, &length))
+        return "";
+    buffer[std::min<DWORD_PTR>(length, 4095)] = 0;
+    return narrow(buffer);
+}
+
+std::string class_of(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> colours;
+    COLORREF at(int x, int y) const { return colours[std::size_t(y) * width + x]; }
+};
+
+// What the screen shows in a rectangle, as a person sees it.
+Pixels capture_screen(const RECT& r) {
+    Pixels p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    if (p.width <= 0 || p.height <= 0) return p;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = p.width;
+    info.bmiHeader.biHeight = -p.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    p.colours.resize(std::size_t(p.width) * p.height);
+    auto* raw = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < p.colours.size(); ++i) {
+        std::uint32_t v = raw[i];
+        p.colours[i] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return p;
+}
+
+Pixels load_bitmap_file(const std::string& path) {
+    Pixels p;
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (!bitmap) return p;
+    BITMAP shape;
+    GetObject(bitmap, sizeof shape, &shape);
+    p.width = shape.bmWidth;
+    p.height = shape.bmHeight;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    p.colours.resize(std::size_t(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.colours[std::size_t(y) * p.width + x] = GetPixel(memory, x, y);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return p;
+}
+
+int colour_distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// How well a picture matches the screen region at its best small offset.
+long best_match(const Pixels& screen, const Pixels& picture) {
+    long best = -1;
+    for (int dy = 0; dy <= 4; ++dy)
+        for (int dx = 0; dx <= 4; ++dx) {
+            long same = 0;
+            for (int y = 0; y < picture.height && y + dy < screen.height; ++y)
+                for (int x = 0; x < picture.width && x + dx < screen.width; ++x)
+                    if (colour_distance(screen.at(x + dx, y + dy), picture.at(x, y)) < 24) ++same;
+            best = std::max(best, same);
+        }
+    return best;
+}
+
+// Which family's side picture a message dialog shows.
+bool shows_uninstall_picture(HWND dialog) {
+    static Pixels setup_side = load_bitmap_file(g_paths.resources + "\\setup_side.bmp");
+    static Pixels uninstall_side = load_bitmap_file(g_paths.resources + "\\uninstall_side.bmp");
+    HWND picture = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    if (!picture || setup_side.colours.empty()) return false;
+    RECT r;
+    GetWindowRect(picture, &r);
+    Pixels screen = capture_screen(r);
+    return best_match(screen, uninstall_side) > best_match(screen, setup_side);
+}
+
+// Which standard icon a message box shows: drawn here on the same background
+// and compared with what is on the screen.
+BoxIcon box_icon(HWND box) {
+    HWND icon = GetDlgItem(box, 1088);
+    if (!icon || !IsWindowVisible(icon)) return BoxIcon::none;
+    DWORD_PTR handle = 0;
+    if (SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &handle) && handle == 0)
+        return BoxIcon::none;
+    RECT r;
+    GetWindowRect(icon, &r);
+    r.right = r.left + 32;
+    r.bottom = r.top + 32;
+    Pixels screen = capture_screen(r);
+    if (screen.colours.empty()) return BoxIcon::unknown;
+    struct Candidate { LPCSTR id; BoxIcon icon; } candidates[] = {
+        {IDI_HAND, BoxIcon::error}, {IDI_EXCLAMATION, BoxIcon::warning},
+        {IDI_ASTERISK, BoxIcon::information}, {IDI_QUESTION, BoxIcon::question}};
+    COLORREF background = screen.at(0, 0);
+    BoxIcon best = BoxIcon::unknown;
+    long best_distance = -1;
+    for (const auto& c : candidates) {
+        HDC screen_dc = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen_dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, 32, 32);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all{0, 0, 32, 32};
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(memory, 0, 0, LoadIconA(nullptr, c.id), 32, 32, 0, nullptr, DI_NORMAL);
+        long distance = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) distance += colour_distance(GetPixel(memory, x, y), screen.at(x, y));
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen_dc);
+        if (best_distance < 0 || distance < best_distance) {
+            best_distance = distance;
+            best = c.icon;
+        }
+    }
+    return best;
+}
+
+void save_screenshot(HWND window, const std::string& folder, int index, Kind kind) {
+    RECT r;
+    GetWindowRect(window, &r);
+    Pixels p = capture_screen(r);
+    if (p.colours.empty()) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "\\%02d-%s.bmp", index + 1, kind_name(kind));
+    make_folders(windows_path(folder));
+    std::string path = windows_path(folder) + name;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = p.width;
+    info.biHeight = -p.height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    std::string bytes(std::size_t(p.width) * p.height * 4, '\0');
+    for (std::size_t i = 0; i < p.colours.size(); ++i) {
+        COLORREF c = p.colours[i];
+        bytes[i * 4] = char(GetBValue(c));
+        bytes[i * 4 + 1] = char(GetGValue(c));
+        bytes[i * 4 + 2] = char(GetRValue(c));
+    }
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + DWORD(bytes.size());
+    std::string out(reinterpret_cast<const char*>(&file), sizeof file);
+    out.append(reinterpret_cast<const char*>(&info), sizeof info);
+    out += bytes;
+    write_file(path, out);
+}
+
+Shown describe_window(HWND window) {
+    Shown s;
+    s.caption = window_text(window);
+    s.has_close_box = (GetWindowLongW(window, GWL_STYLE) & WS_SYSMENU) != 0;
+    std::set<int> ids;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        int id = GetDlgCtrlID(child);
+        ids.insert(id);
+        s.controls[id] = window_text(child);
+        std::string cls = class_of(child);
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        LONG type = style & BS_TYPEMASK;
+        if (_stricmp(cls.c_str(), "Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) &&
+            IsWindowVisible(child))
+            s.buttons.push_back(id);
+    }
+    bool has_cancel = ids.count(IDCANCEL) != 0;
+    if (ids.count(1001) && ids.count(1000)) {
+        s.text = s.controls[1001];
+        bool uninstall = shows_uninstall_picture(window);
+        s.kind = uninstall ? (has_cancel ? Kind::uninstall_question : Kind::uninstall_notice)
+                           : (has_cancel ? Kind::setup_question : Kind::setup_notice);
+    } else if (ids.count(1002) && ids.count(1003) && ids.count(1004)) {
+        s.kind = Kind::progress;
+        s.progress_status = s.controls[1003];
+        s.progress_target = s.controls[1004];
+    } else if (ids.count(1005) && ids.count(1008)) {
+        s.kind = Kind::overwrite;
+        s.text = s.controls[1005];
+    } else if (ids.count(0xFFFF)) {
+        s.kind = Kind::box;
+        s.text = s.controls[0xFFFF];
+        s.icon = box_icon(window);
+    }
+    return s;
+}
+
+struct Finder {
+    DWORD process;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM parameter) {
+    auto* f = reinterpret_cast<Finder*>(parameter);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == f->process && IsWindowVisible(window) && class_of(window) == "#32770")
+        f->windows.push_back(window);
+    return TRUE;
+}
+
+void deliver(HWND window, DWORD thread, const Reply& reply) {
+    auto key = [&](WPARAM vk) {
+        GUITHREADINFO gui{sizeof gui};
+        HWND target = window;
+        if (GetGUIThreadInfo(thread, &gui) && gui.hwndFocus) target = gui.hwndFocus;
+        PostMessageW(target, WM_KEYDOWN, vk, 1);
+        PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+    };
+    switch (reply.type) {
+    case Reply::button:
+        PostMessageW(GetDlgItem(window, reply.id), BM_CLICK, 0, 0);
+        break;
+    case Reply::enter: key(VK_RETURN); break;
+    case Reply::escape: key(VK_ESCAPE); break;
+    case Reply::close_box: PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Reply::stop: break;
+    }
+}
+
+}  // namespace
+
+const char* kind_name(Kind kind) {
+    switch (kind) {
+    case Kind::setup_question: return "setup-question";
+    case Kind::setup_notice: return "setup-notice";
+    case Kind::uninstall_question: return "uninstall-question";
+    case Kind::uninstall_notice: return "uninstall-notice";
+    case Kind::progress: return "progress";
+    case Kind::overwrite: return "overwrite";
+    case Kind::box: return "box";
+    case Kind::unknown: break;
+    }
+    return "unknown";
+}
+
+std::string RunResult::transcript() const {
+    static const char* icons[] = {"none", "error", "warning", "information", "question", "unknown"};
+    std::string out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Shown& s = shown[i];
+        out += "#" + std::to_string(i + 1) + " " + kind_name(s.kind);
+        if (s.kind == Kind::box) out += std::string(" icon=") + icons[int(s.icon)];
+        out += " caption=[" + to_utf8(s.caption) + "]\n  text=[" + to_utf8(s.text) + "]\n";
+        if (!s.progress_status.empty() || !s.progress_target.empty())
+            out += "  progress=[" + to_utf8(s.progress_status) + "] target=[" +
+                   to_utf8(s.progress_target) + "]\n";
+    }
+    out += "exit=" + std::to_string(exit_code) + (timed_out ? " (timed out)" : "") +
+           (script_exhausted ? " (script ran out)" : "") + "\n";
+    return out;
+}
+
+RunResult run_program(const RunOptions& options, const Answerer& answer) {
+    RunResult result;
+    std::string command = options.raw_command_line;
+    if (command.empty()) {
+        command = "\"" + options.program + "\"";
+        if (!options.parameters.empty()) command += " " + options.parameters;
+    }
+    std::wstring wide_command = widen(command);
+    std::wstring wide_folder = widen(options.working_folder);
+
+    // The child's environment: ours, with LANG replaced when asked for.
+    std::wstring environment;
+    if (!options.lang.empty()) {
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
+            if (wcsncmp(p, L"LANG=", 5) == 0 || wcsncmp(p, L"LC_ALL=", 7) == 0) continue;
+            environment += p;
+            environment += L'\0';
+        }
+        FreeEnvironmentStringsW(block);
+        environment += L"LANG=" + widen(options.lang) + L'\0';
+        environment += L"LC_ALL=" + widen(options.lang) + L'\0';
+        environment += L'\0';
+    }
+
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, wide_command.data(), nullptr, nullptr, FALSE,
+                        environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                        environment.empty() ? nullptr : environment.data(),
+                        wide_folder.empty() ? nullptr : wide_folder.c_str(), &startup, &process)) {
+        result.exit_code = 0xFFFFFFFE;
+        return result;
+    }
+
+    std::set<HWND> answered;
+    HWND progress = nullptr;
+    std::set<HWND> seen_progress;
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (WaitForSingleObject(process.hProcess, 15) == WAIT_OBJECT_0) break;
+        if (GetTickCount() - start > DWORD(options.timeout_ms)) {
+            result.timed_out = true;
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 5000);
+            break;
+        }
+        Finder finder{process.dwProcessId, {}};
+        EnumWindows(collect, reinterpret_cast<LPARAM>(&finder));
+        for (HWND w : finder.windows) {
+            if (answered.count(w) && IsWindow(w)) continue;
+            // Let the window finish painting before it is read.
+            Sleep(60);
+            if (!IsWindow(w) || !IsWindowVisible(w)) continue;
+            Shown s = describe_window(w);
+            if (s.kind == Kind::progress) {
+                progress = w;
+                if (!seen_progress.count(w)) {
+                    seen_progress.insert(w);
+                    result.shown.push_back(s);
+                    if (!options.screenshot_folder.empty())
+                        save_screenshot(w, options.screenshot_folder, int(result.shown.size()) - 1, s.kind);
+                }
+                answered.insert(w);
+                continue;
+            }
+            if (progress && IsWindow(progress)) {
+                s.progress_status = window_text(GetDlgItem(progress, 1003));
+                s.progress_target = window_text(GetDlgItem(progress, 1004));
+            }
+            int index = int(result.shown.size());
+            result.shown.push_back(s);
+            if (!options.screenshot_folder.empty())
+                save_screenshot(w, options.screenshot_folder, index, s.kind);
+            if (getenv("E2E_TIMING")) fprintf(stderr, "window %d at %lu ms\n", index, GetTickCount() - start);
+            Reply reply = answer(s, index);
+            answered.insert(w);
+            if (reply.type == Reply::stop) {
+                result.script_exhausted = true;
+                reply = press_escape();
+            }
+            deliver(w, process.dwThreadId, reply);
+            // Wait for this window to go before looking again.
+            for (int i = 0; i < 500 && IsWindow(w) && IsWindowVisible(w); ++i)
+                if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+            if (getenv("E2E_TIMING")) fprintf(stderr, "window %d gone at %lu ms\n", index, GetTickCount() - start);
+        }
+    }
+    GetExitCodeProcess(process.hProcess, &result.exit_code);
+    if (getenv("E2E_TIMING")) fprintf(stderr, "run took %lu ms\n", GetTickCount() - start);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+RunResult run_scripted(const RunOptions& options, std::vector<Reply> script) {
+    return run_program(options, [&](const Shown&, int index) {
+        return index < int(script.size()) ? script[index] : Reply{Reply::stop, 0};
+    });
+}
+
+const RigPaths& rig_paths() { return g_paths; }
+
+void parse_rig_arguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto take = [&](const char* prefix, std::string& out) {
+            std::size_t n = std::strlen(prefix);
+            if (a.compare(0, n, prefix) == 0) out = windows_path(a.substr(n));
+        };
+        take("--setup-exe=", g_paths.setup_exe);
+        take("--launch-recorder=", g_paths.launch_recorder);
+        take("--resources=", g_paths.resources);
+        take("--sample=", g_paths.sample);
+    }
+}
+
+std::wstring widen(const std::string& cp932) {
+    if (cp932.empty()) return L"";
+    int n = MultiByteToWideChar(932, 0, cp932.data(), int(cp932.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(932, 0, cp932.data(), int(cp932.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) return "";
+    int n = WideCharToMultiByte(932, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(932, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string to_utf8(const std::string& cp932) {
+    std::wstring wide = widen(cp932);
+    if (wide.empty()) return "";
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+void make_folders(const std::string& path) {
+    std::string wpath = path;
+    for (std::size_t i = 3; i <= wpath.size(); ++i) {
+        if (i == wpath.size() || wpath[i] == '\\') {
+            std::wstring part = widen(wpath.substr(0, i));
+            CreateDirectoryW(part.c_str(), nullptr);
+        } else if (IsDBCSLeadByteEx(932, BYTE(wpath[i]))) {
+            ++i;
+        }
+    }
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::wstring wide = widen(path);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written;
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+std::string read_file(const std::string& path) {
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "";
+    std::string out;
+    char buffer[65536];
+    DWORD got;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
+    CloseHandle(h);
+    return out;
+}
+
+bool file_exists(const std::string& path) {
+    DWORD a = GetFileAttributesW(widen(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool folder_exists(const std::string& path) {
+    DWORD a = GetFileAttributesW(widen(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+template <class Visit>
+void walk(const std::wstring& folder, const Visit& visit) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring path = folder + L"\\" + name;
+        bool is_folder = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (is_folder) walk(path, visit);
+        visit(path, is_folder);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+}  // namespace
+
+void remove_tree(const std::string& path) {
+    std::wstring root = widen(path);
+    walk(root, [](const std::wstring& p, bool is_folder) {
+        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (is_folder) RemoveDirectoryW(p.c_str());
+        else DeleteFileW(p.c_str());
+    });
+    RemoveDirectoryW(root.c_str());
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+    CopyFileW(widen(from).c_str(), widen(to).c_str(), FALSE);
+}
+
+void copy_tree(const std::string& from, const std::string& to) {
+    make_folders(to);
+    std::wstring root = widen(from);
+    walk(root, [&](const std::wstring& p, bool is_folder) {
+        std::string target = to + narrow(p.substr(root.size()));
+        if (is_folder) make_folders(target);
+        else {
+            make_folders(target.substr(0, target.rfind('\\')));
+            CopyFileW(p.c_str(), widen(target).c_str(), FALSE);
+        }
+    });
+}
+
+std::map<std::string, std::string> snapshot_files(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    walk(widen(folder), [&](const std::wstring& p, bool is_folder) {
+        std::string path = narrow(p);
+        files[path] = is_folder ? std::string("<folder>") : read_file(path);
+    });
+    return files;
+}
+
+bool read_value(HKEY root, const std::string& key, const std::string& name, RegValue& out) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    DWORD type = 0, size = 0;
+    bool ok = RegQueryValueExA(k, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+    if (ok) {
+        out.data.assign(size, '\0');
+        ok = RegQueryValueExA(k, name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(out.data.data()), &size) == ERROR_SUCCESS;
+        out.data.resize(size);
+        out.type = type;
+    }
+    RegCloseKey(k);
+    return ok;
+}
+
+void set_value(HKEY root, const std::string& key, const std::string& name, DWORD type,
+               const std::string& data) {
+    HKEY k;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExA(k, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   DWORD(data.size()));
+    RegCloseKey(k);
+}
+
+void delete_tree(HKEY root, const std::string& key) { RegDeleteTreeA(root, key.c_str()); RegDeleteKeyA(root, key.c_str()); }
+
+bool key_exists(HKEY root, const std::string& key) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+
+std::string dword_bytes(std::uint32_t value) {
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+namespace {
+void snapshot_key(HKEY root, const std::string& prefix, const std::string& key, RegSnapshot& out) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return;
+    out[prefix + key + "\\"] = RegValue{0, "<key>"};
+    for (DWORD i = 0;; ++i) {
+        char name[16384];
+        DWORD name_size = sizeof name, type = 0, size = 0;
+        if (RegEnumValueA(k, i, name, &name_size, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        RegValue v;
+        read_value(root, key, name, v);
+        out[prefix + key + "\\" + name] = v;
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[1024];
+        DWORD name_size = sizeof name;
+        if (RegEnumKeyExA(k, i, name, &name_size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        snapshot_key(root, prefix, key + "\\" + name, out);
+    }
+    RegCloseKey(k);
+}
+}  // namespace
+
+RegSnapshot snapshot_registry() {
+    RegSnapshot s;
+    snapshot_key(HKEY_CURRENT_USER, "HKCU\\", "Software\\Pelquorin", s);
+    snapshot_key(HKEY_CURRENT_USER, "HKCU\\", "Software\\Wexly", s);
+    snapshot_key(HKEY_LOCAL_MACHINE, "HKLM\\", kUninstallKey, s);
+    return s;
+}
+
+void reset_registry() {
+    delete_tree(HKEY_CURRENT_USER, "Software\\Pelquorin");
+    delete_tree(HKEY_CURRENT_USER, "Software\\Wexly");
+    delete_tree(HKEY_LOCAL_MACHINE, kUninstallKey);
+}
+
+void install_editor(const EditorSetup& setup) {
+    set_value(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", REG_SZ,
+              setup.folder + "\\Uninst.exe" + std::string(1, '\0'));
+    if (setup.env_key) {
+        HKEY k;
+        RegCreateKeyExA(HKEY_CURRENT_USER, kEnvKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+        RegCloseKey(k);
+        if (setup.macro_path)
+            set_value(HKEY_CURRENT_USER, kEnvKey, "MacroPath", REG_SZ,
+                      setup.macro_path_value + std::string(1, '\0'));
+    }
+    if (setup.assign_key) {
+        HKEY k;
+        RegCreateKeyExA(HKEY_CURRENT_USER, kAssignKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+        RegCloseKey(k);
+        if (setup.macro_list)
+            set_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", REG_BINARY, setup.macro_list_value);
+        if (setup.group_names)
+            set_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", REG_BINARY, setup.group_names_value);
+    }
+    make_folders(setup.folder);
+}
+
+namespace {
+LRESULT CALLBACK editor_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
+}  // namespace
+
+EditorWindow::EditorWindow(bool visible, const char* class_name) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = editor_procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = class_name;
+    RegisterClassA(&wc);
+    window_ = CreateWindowA(class_name, "stand-in editor", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
+                            0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+EditorWindow::~EditorWindow() { close(); }
+
+void EditorWindow::close() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+std::string empty_macro_list() { return std::string(160, '\0'); }
+
+std::string macro_list_with(const std::map<int, std::pair<std::string, std::string>>& slots,
+                            const std::string& trailing) {
+    std::string out;
+    for (int s = 1; s <= 80; ++s) {
+        auto it = slots.find(s);
+        if (it != slots.end()) {
+            out += it->second.first + '\0' + it->second.second + '\0';
+        } else {
+            out += std::string(2, '\0');
+        }
+    }
+    return out + trailing;
+}
+
+std::string group_table_with(const std::map<int, std::string>& names) {
+    std::string out(217, '\0');
+    for (const auto& [g, name] : names) out.replace(std::size_t(31) * (g - 1), name.size(), name);
+    return out;
+}
+
+std::string fresh_folder(const std::string& name) {
+    std::string path = "C:\\e2e\\" + name;
+    remove_tree(path);
+    make_folders(path);
+    return path;
+}
+
+}  // namespace e2e

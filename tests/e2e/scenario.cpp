@@ -1,0 +1,75 @@
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+
+void Scenario::SetUp() {
+    reset_registry();
+    root_ = fresh_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    editor_ = root_ + "\\Zen";
+}
+
+void Scenario::TearDown() { reset_registry(); }
+
+void Scenario::install_standard_editor() {
+    EditorSetup e;
+    e.folder = editor_;
+    install_editor(e);
+}
+
+std::string Scenario::write_package(const std::string& name, const std::string& zms,
+                                    const std::string& exe_name) {
+    std::string folder = root_ + "\\" + name;
+    make_folders(folder);
+    copy_file(rig_paths().setup_exe, folder + "\\" + exe_name);
+    std::string zms_name = exe_name.substr(0, exe_name.size() - 3) + "ZMS";
+    write_file(folder + "\\" + zms_name, zms);
+    return folder;
+}
+
+RunResult Scenario::run_in(const std::string& folder, std::vector<Reply> script,
+                           const std::string& parameters) {
+    RunOptions o;
+    o.program = folder + "\\SETUP.EXE";
+    o.parameters = parameters;
+    o.working_folder = folder;
+    return run_with(o, std::move(script));
+}
+
+RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script) {
+    RunResult r = run_scripted(options, std::move(script));
+    EXPECT_FALSE(r.timed_out) << r.transcript();
+    EXPECT_FALSE(r.script_exhausted) << r.transcript();
+    EXPECT_EQ(r.exit_code, 0u) << r.transcript();
+    return r;
+}
+
+Scenario::World Scenario::world() const { return {snapshot_registry(), snapshot_files(root_)}; }
+
+void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std::string& caption) {
+    EXPECT_EQ(s.kind, Kind::box);
+    EXPECT_EQ(to_utf8(s.text), to_utf8(text));
+    EXPECT_EQ(to_utf8(s.caption), to_utf8(caption));
+    EXPECT_EQ(int(s.icon), int(icon));
+    if (icon != BoxIcon::question) EXPECT_EQ(s.buttons, std::vector<int>{IDOK});
+}
+
+void expect_dialog(const Shown& s, Kind kind, const std::string& text) {
+    EXPECT_EQ(kind_name(s.kind), std::string(kind_name(kind)));
+    EXPECT_EQ(to_utf8(s.text), to_utf8(text));
+    EXPECT_EQ(to_utf8(s.caption), to_utf8(kTitle));
+    bool question = kind == Kind::setup_question || kind == Kind::uninstall_question;
+    std::vector<int> buttons{IDOK};
+    if (question) buttons.push_back(IDCANCEL);
+    EXPECT_EQ(s.buttons, buttons);
+    EXPECT_FALSE(s.has_close_box);
+}
+
+std::string banner_text() {
+    return "\nZentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver.0.31\n"
+           "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
+           "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
+}
+
+void expect_banner(const Shown& s) { expect_dialog(s, Kind::setup_notice, banner_text()); }
+
+}  // namespace e2e

@@ -1,0 +1,50 @@
+// Shared pieces of the end-to-end scenarios: a standard machine with the
+// stand-in editor, package folders, and checks of what a run showed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/rig.h"
+
+namespace e2e {
+
+// The texts the program shows, as the user reads them (code page 932).
+inline const std::string kTitle = "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ";
+
+class Scenario : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // C:\e2e\<test>\Zen as the editor folder, settings keys present.
+    void install_standard_editor();
+    // A package folder with SETUP.EXE and a SETUP.ZMS of the given text.
+    std::string write_package(const std::string& name, const std::string& zms,
+                              const std::string& exe_name = "SETUP.EXE");
+    RunResult run_in(const std::string& folder, std::vector<Reply> script,
+                     const std::string& parameters = "");
+    RunResult run_with(RunOptions options, std::vector<Reply> script);
+
+    // Everything the checks compare before and after a run.
+    struct World {
+        RegSnapshot registry;
+        std::map<std::string, std::string> files;
+        bool operator==(const World&) const = default;
+    };
+    World world() const;
+
+    std::string root_;    // C:\e2e\<test>
+    std::string editor_;  // the editor folder
+};
+
+// A message box with this text, caption and icon, and OK alone.
+void expect_box(const Shown& s, const std::string& text, BoxIcon icon,
+                const std::string& caption = kTitle);
+void expect_dialog(const Shown& s, Kind kind, const std::string& text);
+// The banner refusal, the answer to every unusable package file.
+void expect_banner(const Shown& s);
+std::string banner_text();
+
+}  // namespace e2e

@@ -1,0 +1,164 @@
+// Start-up and package location: every refusal, in its order and form.
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+const std::string kEditorMissing =
+    "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
+const std::string kNoMacro = "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+
+const std::string kValidHead = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\n";
+const std::string kOneMacro = "[Install Macros]\r\nFileName1=a.mac\r\n";
+
+class Startup : public Scenario {};
+
+TEST_F(Startup, WithoutTheEditorEvenAMissingPackageGetsTheEditorMessage) {
+    std::string folder = root_ + "\\pkg";
+    make_folders(folder);
+    copy_file(rig_paths().setup_exe, folder + "\\SETUP.EXE");
+    World before = world();
+    RunResult r = run_in(folder, {press_enter()});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_dialog(r.shown[0], Kind::setup_notice, kEditorMissing);
+    EXPECT_EQ(world(), before);
+}
+
+TEST_F(Startup, UninstallEntryWithoutAUsableValueCountsAsNoEditor) {
+    struct { const char* value; bool present; } cases[] = {{"Uninst.exe", true}, {nullptr, false}};
+    for (const auto& c : cases) {
+        reset_registry();
+        set_value(HKEY_LOCAL_MACHINE, kUninstallKey, c.present ? "UninstallString" : "Other", REG_SZ,
+                  std::string(c.value ? c.value : "x") + '\0');
+        std::string folder = write_package("pkg", kValidHead + kOneMacro);
+        RunResult r = run_in(folder, {click(IDOK)});
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_dialog(r.shown[0], Kind::setup_notice, kEditorMissing);
+    }
+}
+
+TEST_F(Startup, UnusablePackageFilesGetTheBanner) {
+    install_standard_editor();
+    struct { const char* what; std::string zms; } cases[] = {
+        {"no SetupVersion", "[Zentrope Macro Setup]\r\nSetupName=x\r\n" + kOneMacro},
+        {"no section", kOneMacro},
+        {"version 29", "[Zentrope Macro Setup]\r\nSetupVersion=29\r\n" + kOneMacro},
+        {"version 31", "[Zentrope Macro Setup]\r\nSetupVersion=31\r\n" + kOneMacro},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = write_package("pkg", c.zms);
+        World before = world();
+        RunResult r = run_in(folder, {press_escape()});
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_banner(r.shown[0]);
+        EXPECT_EQ(world(), before);
+    }
+    // No package description file beside the program at all.
+    std::string bare = root_ + "\\bare";
+    make_folders(bare);
+    copy_file(rig_paths().setup_exe, bare + "\\SETUP.EXE");
+    RunResult r = run_in(bare, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_banner(r.shown[0]);
+}
+
+TEST_F(Startup, RefusedParameterForms) {
+    install_standard_editor();
+    std::string folder = write_package("my.pkg", kValidHead + kOneMacro);
+    write_file(folder + "\\SETUP.TXT", kValidHead + kOneMacro);
+    write_file(folder + "\\setup", kValidHead + kOneMacro);
+    const std::string forms[] = {
+        folder + "\\SETUP.TXT",
+        folder + "\\SETUP",
+        folder + "\\setup",               // the only full stop is in a folder name
+        "\"" + folder + "\\SETUP.ZMS\"",  // ends in a quote
+        folder + "\\SETUP.ZMS ",          // the trailing blank stays part of it
+        folder + "\\MISSING.ZMS",
+        "SETUP.ZMS",                      // a bare name has no source folder
+        folder + "\\" + std::string(520, 'a') + ".zms",
+    };
+    for (const auto& p : forms) {
+        SCOPED_TRACE(p.substr(0, 80));
+        RunResult r = run_in(folder, {click(IDOK)}, p);
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_banner(r.shown[0]);
+    }
+}
+
+TEST_F(Startup, AcceptedParameterFormsReachThePackageCheck) {
+    // A package without macros shows the macro message: proof that location passed.
+    install_standard_editor();
+    std::string folder = write_package("pkg", kValidHead);
+    write_file(folder + "\\MyPackage.zms", kValidHead);
+    char short_name[MAX_PATH] = {};
+    GetShortPathNameA((folder + "\\MyPackage.zms").c_str(), short_name, MAX_PATH);
+    const std::string forms[] = {
+        folder + "\\SETUP.ZMS",
+        folder + "\\setup.zms",
+        folder + "\\Setup.Zms",
+        short_name,
+        folder + "\\SET*.ZMS",
+    };
+    for (const auto& p : forms) {
+        SCOPED_TRACE(p);
+        RunResult r = run_in(folder, {click(IDOK)}, "  " + p);
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_box(r.shown[0], kNoMacro, BoxIcon::error);
+    }
+}
+
+TEST_F(Startup, PackageWithoutAFirstMacroEntry) {
+    install_standard_editor();
+    std::string folder = write_package(
+        "pkg", kValidHead + "[Install Macros]\r\nFileName1=\r\nFileName2=b.mac\r\n");
+    World before = world();
+    RunResult r = run_in(folder, {press_enter()});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0], kNoMacro, BoxIcon::error);
+    EXPECT_EQ(world(), before);
+}
+
+TEST_F(Startup, ProgramNamedOtherwiseLooksForItsOwnPackageFile) {
+    install_standard_editor();
+    std::string folder = write_package("pkg", kValidHead, "INSTALL.EXE");
+    write_file(folder + "\\SETUP.ZMS", kValidHead + kOneMacro);  // must not be the one read
+    RunOptions o;
+    o.program = folder + "\\INSTALL.EXE";
+    o.working_folder = folder;
+    RunResult r = run_with(o, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0], kNoMacro, BoxIcon::error);
+}
+
+TEST_F(Startup, JapaneseReadsTheSameUnderAnotherAnsiCodePage) {
+    std::string folder = write_package("pkg", kValidHead + kOneMacro);
+    RunOptions o;
+    o.program = folder + "\\SETUP.EXE";
+    o.working_folder = folder;
+    o.lang = "C.UTF-8";  // code page 1252
+    RunResult r = run_with(o, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_dialog(r.shown[0], Kind::setup_notice, kEditorMissing);
+
+    install_standard_editor();
+    write_file(folder + "\\SETUP.ZMS", kValidHead);
+    r = run_with(o, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0], kNoMacro, BoxIcon::error);
+}
+
+TEST_F(Startup, RefusedUnderWin32s) {
+    // Wine reports the Win32s platform for programs set to Windows 3.1.
+    std::string key = "Software\\Wine\\AppDefaults\\SETUP.EXE";
+    set_value(HKEY_CURRENT_USER, key, "Version", REG_SZ, std::string("win31") + '\0');
+    install_standard_editor();
+    std::string folder = write_package("pkg", kValidHead + kOneMacro);
+    RunResult r = run_in(folder, {click(IDOK)});
+    delete_tree(HKEY_CURRENT_USER, key);
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0], "Windows 3.1上のWin32sでは、このｾｯﾄｱｯﾌﾟｷｯﾄは使えません。", BoxIcon::none);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "package/cp932_text.h"
+
+using namespace setup;
+
+namespace {
+
+struct SplitCase {
+    const char* path;
+    const char* folder;  // text before the last separator ("" when none)
+    const char* name;    // text after it
+    bool trailing;       // ends with a separator
+};
+
+// ソ is 0x83 0x5C and 表 is 0x95 0x5C: their second bytes are no separators.
+const SplitCase kSplits[] = {
+    {"D:\\PKG\\SETUP.ZMS", "D:\\PKG", "SETUP.ZMS", false},
+    {"SETUP.ZMS", "", "SETUP.ZMS", false},
+    {"D:\\PKG\\", "D:\\PKG", "", true},
+    {"C:\\\x83\x5c\x83\x74\x83\x67\\\x95\x5c\\SETUP.ZMS", "C:\\\x83\x5c\x83\x74\x83\x67\\\x95\x5c",
+     "SETUP.ZMS", false},
+    {"C:\\\x95\x5c", "C:", "\x95\x5c", false},
+    {"C:\\dir\\\x83\x5c", "C:\\dir", "\x83\x5c", false},
+    {"\\", "", "", true},
+};
+
+TEST(Cp932Text, SplitsOnlyAtRealBackslashes) {
+    for (const auto& c : kSplits) {
+        SCOPED_TRACE(c.path);
+        long at = last_backslash(c.path);
+        EXPECT_EQ(std::string(c.path, at < 0 ? 0 : at), c.folder);
+        EXPECT_STREQ(after_last_backslash(c.path), c.name);
+        EXPECT_EQ(ends_with_backslash(c.path), c.trailing);
+    }
+}
+
+TEST(Cp932Text, PackageExtension) {
+    struct { const char* path; bool accepted; } cases[] = {
+        {"D:\\PKG\\SETUP.ZMS", true},   {"d:\\pkg\\setup.zms", true},
+        {"D:\\PKG\\Setup.Zms", true},   {"D:\\PKG\\SETUP.TXT", false},
+        {"D:\\PKG\\SETUP", false},      {"D:\\my.pkg\\setup", false},
+        {"\"D:\\PKG\\SETUP.ZMS\"", false}, {".zms", true},
+        {"D:\\PKG\\SETUP.ZMS ", false},
+        // A lead byte and 0x2E are one character: that 0x2E is no full stop.
+        {"D:\\x\\\x81\x2ezms", false},
+        {"D:\\\x81.zms", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(has_package_extension(c.path), c.accepted) << c.path;
+}
+
+TEST(Cp932Text, CutsTheParameterTextFromTheCommandLine) {
+    struct { const char* line; const char* parameter; } cases[] = {
+        {"SETUP.EXE", ""},
+        {"SETUP.EXE D:\\PKG\\SETUP.ZMS", "D:\\PKG\\SETUP.ZMS"},
+        {"\"C:\\Program Files\\SETUP.EXE\" D:\\PKG\\SETUP.ZMS", "D:\\PKG\\SETUP.ZMS"},
+        {"\"C:\\Program Files\\SETUP.EXE\"D:\\X.ZMS", "D:\\X.ZMS"},
+        {"SETUP.EXE \t \"D:\\PKG\\SETUP.ZMS\"  ", "\"D:\\PKG\\SETUP.ZMS\"  "},
+        {"SETUP.EXE\x01\x02 a b", "a b"},
+        {"\"C:\\unterminated", ""},
+        {"SETUP.EXE   ", ""},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(cut_parameter_text(c.line), c.parameter) << c.line;
+}
+
+TEST(Cp932Text, BoundedCopiesNeverCutAPath) {
+    char small[8];
+    EXPECT_TRUE(copy_text(small, "1234567"));
+    EXPECT_STREQ(small, "1234567");
+    EXPECT_FALSE(copy_text(small, "12345678"));
+    EXPECT_STREQ(small, "");
+
+    EXPECT_TRUE(join_texts(small, {"ab", "cd", "efg"}));
+    EXPECT_STREQ(small, "abcdefg");
+    EXPECT_FALSE(join_texts(small, {"abcd", "efgh"}));
+    EXPECT_STREQ(small, "");
+
+    copy_text(small, "abc");
+    EXPECT_FALSE(append_text(small, "defgh"));
+    EXPECT_STREQ(small, "abc");
+    EXPECT_TRUE(append_text(small, "defg"));
+    EXPECT_STREQ(small, "abcdefg");
+}
+
+TEST(Cp932Text, NumbersAndKeys) {
+    char out[24];
+    format_decimal(out, 0);
+    EXPECT_STREQ(out, "0");
+    format_decimal(out, 4294967295u);
+    EXPECT_STREQ(out, "4294967295");
+    numbered_key(out, "FileName", 10);
+    EXPECT_STREQ(out, "FileName10");
+    numbered_key(out, "", 1000);
+    EXPECT_STREQ(out, "1000");
+    EXPECT_TRUE(equal_ignoring_ascii_case("YeS", "yes"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("\x82\x60", "\x82\x81"));  // no folding beyond ASCII
+}
+
+}  // namespace

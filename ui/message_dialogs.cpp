@@ -1,0 +1,56 @@
+#include "ui/message_dialogs.h"
+
+#include "platform/window_services.h"
+#include "resources/resource_ids.h"
+#include "ui/texts.h"
+
+namespace setup {
+
+namespace {
+
+int show_message_template(HINSTANCE instance, int template_id, const char* text) {
+    return static_cast<int>(platform::dialog_box_param(instance, template_id, nullptr,
+                                                       message_dialog_proc,
+                                                       reinterpret_cast<LPARAM>(text)));
+}
+
+}  // namespace
+
+int show_setup_message(HINSTANCE instance, const char* text, int with_cancel) {
+    return show_message_template(instance, with_cancel == 1 ? IDD_SETUP_QUESTION : IDD_SETUP_NOTICE,
+                                 text);
+}
+
+int show_uninstall_message(HINSTANCE instance, const char* text, int with_cancel) {
+    return show_message_template(
+        instance, with_cancel == 1 ? IDD_UNINSTALL_QUESTION : IDD_UNINSTALL_NOTICE, text);
+}
+
+INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        platform::set_dlg_item_text(dialog, IDC_MESSAGE_TEXT, reinterpret_cast<const char*>(lparam));
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            platform::end_dialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            platform::end_dialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+int show_box(const char* text, UINT style) {
+    return platform::message_box(text, text_program_title, style);
+}
+
+int show_box_captioned(const char* text, const char* caption, UINT style) {
+    return platform::message_box(text, caption, style);
+}
+
+}  // namespace setup

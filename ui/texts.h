@@ -1,0 +1,84 @@
+// Every text the program shows, in one place, named by what it says. The
+// source is UTF-8; the compiler stores the literals as code page 932 bytes.
+#pragma once
+
+namespace setup {
+
+inline constexpr char text_program_title[] = "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ";
+inline constexpr char text_uninstall_title[] = "Zentropeﾏｸﾛ の ｱﾝｲﾝｽﾄｰﾙ";
+
+// Start-up and package location.
+inline constexpr char text_win32s_refused[] =
+    "Windows 3.1上のWin32sでは、このｾｯﾄｱｯﾌﾟｷｯﾄは使えません。";
+inline constexpr char text_editor_not_installed[] =
+    "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
+inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
+inline constexpr char text_banner[] =
+    "\n"
+    "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver.0.31"
+    "\n"
+    "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
+    "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
+inline constexpr char text_no_macro_entry[] =
+    "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+
+// Mode decision and confirmation.
+inline constexpr char text_env_key_not_opened[] =
+    "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰが開けません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_macro_version_invalid[] =
+    "*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_newer_version_installed[] =  // after SetupName
+    " :\n\n既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_confirm_files_only[] =  // after SetupName
+    "\n\nをｾｯﾄｱｯﾌﾟします。\nただし、ﾏｸﾛのﾒﾆｭｰに空きがありませんので、ﾌｧｲﾙのｺﾋﾟｰのみ行います。\n\nよろしいですか？";
+inline constexpr char text_confirm_install_head[] =  // after SetupName
+    "\n\nをｾｯﾄｱｯﾌﾟして、Zentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加";
+inline constexpr char text_confirm_update_head[] = "\n\nをｱｯﾌﾟﾃﾞｰﾄ";  // after SetupName
+inline constexpr char text_confirm_tail[] =
+    "します。\n\n[OK] を押す前に、常駐Zentropeを含むすべてのZentropeを終了させてください。\n\nよろしいですか？";
+inline constexpr char text_setup_cancelled[] = "ｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_close_editor[] =
+    "続行するためには、常駐Zentropeを含むすべてのZentropeを終了させてください。\n"
+    "常駐Zentropeを終了させるには、 ﾀｽｸﾊﾞｰのﾄﾚｲの中にある「Z」のｱｲｺﾝを ｸﾘｯｸして、ﾒﾆｭｰから「常駐Zentropeの終了」を選びます。";
+
+// Install and update.
+inline constexpr char text_macro_folder_not_made[] =
+    "Zentrope\\Macro ﾌｫﾙﾀﾞが作成できませんでした。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_env_key_write_refused[] =
+    "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰへの書き込みが拒否されました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_package_copy_failed[] = "SETUP.ZMS のｺﾋﾟｰに失敗しました。";
+inline constexpr char text_menu_key_not_opened[] =
+    "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_setup_complete[] =  // after SetupName
+    "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"
+    "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞにあるﾌｧｲﾙは、不必要ならば削除してかまいません。";
+inline constexpr char text_copy_failed[] =  // after the target path
+    "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
+
+// Uninstall.
+inline constexpr char text_confirm_uninstall[] =  // after SetupName
+    "\n\nをｱﾝｲﾝｽﾄｰﾙします。\nまず最初に、ﾏｸﾛ登録を削除します。\n\n"
+    "[OK] を押す前に、常駐Zentropeを含むすべてのZentropeを終了させてください。\n\nよろしいですか？";
+inline constexpr char text_uninstall_cancelled[] = "ｱﾝｲﾝｽﾄｰﾙを中止します。";
+inline constexpr char text_really_remove_menu[] = "本当にﾏｸﾛ登録を削除してよろしいですか？";
+inline constexpr char text_group_key_not_opened[] =
+    "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\nWindows NT の場合はアクセス権を確認してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_other_users_keep_files[] =
+    "ﾏｸﾛ登録を削除しました。\n他のﾕｰｻﾞｰがﾏｸﾛを使用していると思われますので、ﾌｧｲﾙの削除は行いません。";
+inline constexpr char text_ask_remove_files[] =
+    "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙやﾌｫﾙﾀﾞを削除しますか？\n\n"
+    "もし他のﾕｰｻﾞｰが使用中と考えられる場合などには、[ｷｬﾝｾﾙ] を選んでﾌｧｲﾙを残すようにしてください。";
+inline constexpr char text_files_kept[] = "ﾏｸﾛ登録を削除しました。ﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除は行いませんでした。";
+inline constexpr char text_really_remove_files[] = "本当に、ﾌｧｲﾙ / ﾌｫﾙﾀﾞを削除してよろしいですか？";
+inline constexpr char text_removal_done_head[] =  // before the program copy's path
+    "ﾏｸﾛ登録と、ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除が完了しました。\nただし、この ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ 自身\n\n'";
+inline constexpr char text_removal_done_tail[] =
+    "'\n\nは削除されずに残っていますので、お手数ですが手動で削除してください。";
+
+// Overwrite confirmation and progress window (wsprintf formats).
+inline constexpr char text_file_exists_format[] = "'%s' ﾌｧｲﾙがすでに存在します。";
+inline constexpr char text_file_description_format[] =
+    "ｻｲｽﾞ : %s Byte\n更新日時 : %d年%d月%d日、%d:%02d:%02d";
+inline constexpr char text_progress_status_format[] = "%d / %d  %d%% 完了";
+
+}  // namespace setup
