@@ -19,4 +19,10 @@ bool check_package(SetupContext& context);
 // The loop of passes; returns when the run is over.
 void run_passes(SetupContext& context, const char* parameter_text);
 
+// The install or update the confirmed pass runs; the run is over after it.
+void install_package(SetupContext& context);
+
+enum class UninstallAnswer { run_over, read_again };
+UninstallAnswer uninstall_package(SetupContext& context);
+
 }  // namespace setup

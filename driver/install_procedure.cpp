@@ -1,0 +1,7 @@
+#include "driver/setup_driver.h"
+
+namespace setup {
+
+void install_package(SetupContext&) {}
+
+}  // namespace setup

@@ -1,0 +1,33 @@
+// The package's install record under the current user and the InstalledUsers
+// counter kept in the package file copy.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/setup_context.h"
+#include "platform/registry.h"
+
+namespace setup {
+
+struct InstallRecordKeys {
+    HKEY maker_key = nullptr;    // "Software\Wexly"
+    HKEY program_key = nullptr;  // "ZenMacroSetup"
+    HKEY record_key = nullptr;   // the InternalName key
+    LONG status = -1;            // result of the last creation attempted
+};
+
+std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* value_name,
+                                std::uint32_t fallback);
+// "Software\Wexly\ZenMacroSetup\" + InternalName.
+void install_record_path(const char* internal_name, char (&out)[kRecordKeyBuffer]);
+InstallRecordKeys create_install_record(const char* internal_name);
+void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::uint32_t slot);
+void record_macro_version(const InstallRecordKeys& record, std::uint32_t version);
+void close_install_record(InstallRecordKeys& record);
+std::uint32_t read_recorded_version(const char* record_key_path);
+std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
+void delete_install_record(const char* record_key_path);
+std::uint32_t read_installed_users(const char* package_copy_path);
+void write_installed_users(const char* package_copy_path, std::uint32_t count);
+
+}  // namespace setup

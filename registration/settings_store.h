@@ -1,0 +1,35 @@
+// The editor's settings in the registry of the current user: the menu list
+// ("Amacro"), the group names ("MacroGroup") and the macro folder
+// ("MacroPath"). Each operation opens its key, does its work and closes it.
+#pragma once
+
+#include "package/cp932_text.h"
+#include "registration/byte_string.h"
+
+namespace setup {
+
+// Loads the stored value, or the default (160 / 217 zero bytes) when the key
+// cannot be opened with full access or the value cannot be read; a stored
+// value is completed so that every walk sees 80 pairs / 7 names. False only
+// when memory runs out.
+bool load_group_name_table(ByteString& table);
+bool load_macro_list(ByteString& list);
+
+// "MacroPath" into a 520-byte buffer (empty when absent). False when the Env
+// key cannot be opened, or the stored path does not fit (an unusable path,
+// never cut into another one).
+bool read_macro_path(char (&path)[kPathBuffer]);
+
+// The default rule: a stored path as is; else editor folder + "\MACRO" with
+// make_macro_folder set when the menu list is all empty; else the editor
+// folder. False when the result does not fit a path buffer.
+bool choose_macro_folder(const char* path_read, const ByteString& list, const char* editor_folder,
+                         char (&macro_folder)[kPathBuffer], bool& make_macro_folder);
+
+// Each returns false when its key cannot be opened for writing (nothing is
+// written then); the write itself is flushed before the key is closed.
+bool store_macro_path(const char* macro_folder);
+bool store_macro_list(const ByteString& list);
+bool store_group_name_table(const ByteString& table);
+
+}  // namespace setup
