@@ -392,7 +392,7 @@ void check_control(const ExpectedControl& want, const Control& got) {
     EXPECT_EQ(got.help_id, 0u);
 }
 
-TEST_F(ResourcesTest, DialogTemplatesMatchTheSpecification) {
+TEST_F(ResourcesTest, DialogTemplatesHoldTheirExactLayout) {
     for (const ExpectedDialog& want : expected_dialogs()) {
         SCOPED_TRACE("dialog template " + std::to_string(want.id));
         EXPECT_EQ(languages_of(RT_DIALOG, want.id), std::vector<WORD>{kLangJapanese})
@@ -491,7 +491,7 @@ bool inside_mark(int x, int y) {
            y < kSideMarkY + kSideMarkH;
 }
 
-TEST_F(ResourcesTest, SidePicturesHaveTheSpecifiedFormat) {
+TEST_F(ResourcesTest, SidePicturesAre40By200With16Colours) {
     for (int id : {IDB_SETUP_SIDE, IDB_UNINSTALL_SIDE}) {
         SCOPED_TRACE("bitmap " + std::to_string(id));
         HRSRC found = FindResourceA(g_module, MAKEINTRESOURCEA(id), RT_BITMAP);
