@@ -3,4 +3,5 @@
 set(SETUP_PURE_SOURCES
     package/cp932_text.cpp
     registration/byte_string.cpp
+    registration/menu_slots.cpp
 )

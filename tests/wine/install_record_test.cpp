@@ -1,0 +1,425 @@
+// The install record against the real registry, and the InstalledUsers
+// counter against the real profile functions.
+//
+// Narrow literals become code page 932 (-fexec-charset), as in the program.
+
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "registration/install_record.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kMaker[] = "Software\\Wexly";
+constexpr char kProgram[] = "Software\\Wexly\\ZenMacroSetup";
+constexpr char kSample[] = "Software\\Wexly\\ZenMacroSetup\\Sample";
+constexpr char kOther[] = "Software\\Wexly\\ZenMacroSetup\\SampleBar";
+
+struct Raw {
+    DWORD type;
+    std::string data;
+    bool operator==(const Raw&) const = default;
+};
+
+void put(const char* path, const char* name, const Raw& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS)
+        << path;
+    EXPECT_EQ(RegSetValueExA(key, name, 0, value.type,
+                             reinterpret_cast<const BYTE*>(value.data.data()),
+                             static_cast<DWORD>(value.data.size())),
+              ERROR_SUCCESS)
+        << name;
+    RegCloseKey(key);
+}
+
+void make_key(const char* path) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS)
+        << path;
+    RegCloseKey(key);
+}
+
+std::optional<Raw> get(const char* path, const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, size = 0;
+    std::optional<Raw> out;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::string data(size, '\0');
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                             &size) == ERROR_SUCCESS) {
+            data.resize(size);
+            out = Raw{type, data};
+        }
+    }
+    RegCloseKey(key);
+    return out;
+}
+
+bool key_exists(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Every value name of a key, in the order the registry lists them.
+std::vector<std::string> value_names(const char* path) {
+    std::vector<std::string> names;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+Raw dword(std::uint32_t v) {
+    return {REG_DWORD, std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}};
+}
+
+// Denies setting values and creating subkeys on one key while it lives; the
+// key can still be opened for reading.
+class WriteLock {
+public:
+    explicit WriteLock(const char* path) : path_(path) {
+        apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
+        HKEY key;
+        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, KEY_WRITE, &key);
+        if (status == ERROR_SUCCESS) RegCloseKey(key);
+        EXPECT_EQ(status, ERROR_ACCESS_DENIED) << "the lock on " << path_ << " does not hold";
+    }
+    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    void apply(const char* sddl) {
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
+                                                                         nullptr));
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+            RegCloseKey(key);
+        } else {
+            ADD_FAILURE() << "cannot change the access rights of " << path_;
+        }
+        LocalFree(sd);
+    }
+    const char* path_;
+};
+
+std::string record_path(const char* internal_name) {
+    char path[setup::kRecordKeyBuffer];
+    setup::install_record_path(internal_name, path);
+    return path;
+}
+
+class InstallRecord : public ::testing::Test {
+protected:
+    void SetUp() override { wipe(); }
+    void TearDown() override { wipe(); }
+    static void wipe() {
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pelquorin");
+        RegDeleteTreeA(HKEY_CURRENT_USER, kMaker);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The record key
+// ---------------------------------------------------------------------------
+
+TEST_F(InstallRecord, PathIsThePrefixFollowedByTheName) {
+    const std::string longest(255, 'n');
+    struct Case {
+        std::string name, path;
+    } cases[] = {
+        {"Sample", kSample},
+        {"ﾏｸﾛ集 ソフト", "Software\\Wexly\\ZenMacroSetup\\ﾏｸﾛ集 ソフト"},
+        {longest, "Software\\Wexly\\ZenMacroSetup\\" + longest},
+    };
+    for (const auto& c : cases) EXPECT_EQ(record_path(c.name.c_str()), c.path);
+}
+
+TEST_F(InstallRecord, CreatesTheKeysAndRecordsSlotsAndVersionAsLittleEndianDwords) {
+    struct Case {
+        const char* what;
+        bool other_package;
+    } cases[] = {{"first install: no parent keys", false},
+                 {"parents and another package's record there", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wipe();
+        if (c.other_package) put(kOther, "1", dword(7));
+        setup::InstallRecordKeys record = setup::create_install_record("Sample");
+        EXPECT_EQ(record.status, ERROR_SUCCESS);
+        EXPECT_NE(record.maker_key, nullptr);
+        EXPECT_NE(record.program_key, nullptr);
+        EXPECT_NE(record.record_key, nullptr);
+        setup::record_macro_slot(record, 1, 11);
+        setup::record_macro_slot(record, 10, 80);
+        setup::record_macro_version(record, 0x01020304);
+        setup::close_install_record(record);
+        EXPECT_EQ(record.maker_key, nullptr);
+        EXPECT_EQ(record.program_key, nullptr);
+        EXPECT_EQ(record.record_key, nullptr);
+
+        EXPECT_EQ(get(kSample, "1"), (Raw{REG_DWORD, "\x0b\0\0\0"s}));
+        EXPECT_EQ(get(kSample, "10"), (Raw{REG_DWORD, "P\0\0\0"s}));
+        EXPECT_EQ(get(kSample, "MacroVersion"), (Raw{REG_DWORD, "\x04\x03\x02\x01"s}));
+        EXPECT_EQ(value_names(kSample).size(), 3u);
+        EXPECT_TRUE(value_names(kProgram).empty());
+        EXPECT_TRUE(value_names(kMaker).empty());
+        if (c.other_package) {
+            EXPECT_EQ(get(kOther, "1"), dword(7));
+        }
+
+        EXPECT_EQ(setup::read_recorded_version(kSample), 0x01020304u);
+        EXPECT_EQ(setup::read_recorded_slot(kSample, 1), 11u);
+        EXPECT_EQ(setup::read_recorded_slot(kSample, 10), 80u);
+        EXPECT_EQ(setup::read_recorded_slot(kSample, 2), 0u);
+    }
+}
+
+TEST_F(InstallRecord, AnUpdateRewritesTheVersionAndKeepsTheEarlierSlots) {
+    put(kSample, "1", dword(21));
+    put(kSample, "2", dword(22));
+    put(kSample, "MacroVersion", dword(1));
+    setup::InstallRecordKeys record = setup::create_install_record("Sample");
+    setup::record_macro_version(record, 2);
+    setup::close_install_record(record);
+    EXPECT_EQ(get(kSample, "MacroVersion"), dword(2));
+    EXPECT_EQ(get(kSample, "1"), dword(21));
+    EXPECT_EQ(get(kSample, "2"), dword(22));
+}
+
+TEST_F(InstallRecord, AFailedLinkEndsTheChainAndNothingIsRecorded) {
+    struct Case {
+        const char* locked;
+        bool maker_open, program_open;
+    } cases[] = {
+        {kMaker, false, false},
+        {kProgram, true, false},
+        {kSample, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locked);
+        wipe();
+        make_key(c.locked);
+        {
+            WriteLock lock(c.locked);
+            setup::InstallRecordKeys record = setup::create_install_record("Sample");
+            EXPECT_EQ(record.status, ERROR_ACCESS_DENIED);
+            EXPECT_EQ(record.maker_key != nullptr, c.maker_open);
+            EXPECT_EQ(record.program_key != nullptr, c.program_open);
+            EXPECT_EQ(record.record_key, nullptr);
+            setup::record_macro_slot(record, 1, 11);
+            setup::record_macro_version(record, 3);
+            setup::close_install_record(record);
+            EXPECT_EQ(record.maker_key, nullptr);
+            EXPECT_EQ(record.program_key, nullptr);
+        }
+        // Later links are not attempted: no key appears below the locked one.
+        EXPECT_EQ(key_exists(kProgram), c.locked != kMaker);
+        EXPECT_EQ(key_exists(kSample), c.locked == kSample);
+        for (const char* key : {kMaker, kProgram, kSample})
+            EXPECT_TRUE(value_names(key).empty()) << key;
+        EXPECT_EQ(setup::read_recorded_version(kSample), 0u);
+    }
+}
+
+TEST_F(InstallRecord, ReadsFourBytesOfAnyTypeAndTheDefaultOtherwise) {
+    constexpr std::uint32_t kDefault = 77;
+    struct Case {
+        const char* what;
+        std::optional<Raw> stored;
+        bool key_present;
+        bool locked;
+        std::uint32_t expected;
+    } cases[] = {
+        {"dword", dword(0x01020304), true, false, 0x01020304},
+        {"high bit", dword(0x80000001), true, false, 0x80000001},
+        {"binary of 4 bytes", Raw{REG_BINARY, "\xff\0\0\x80"s}, true, false, 0x800000ff},
+        {"text of 4 bytes", Raw{REG_SZ, "12\0\0"s}, true, false, 0x00003231},
+        {"2 bytes zero-extended", Raw{REG_BINARY, "\x34\x12"s}, true, false, 0x1234},
+        {"1 byte zero-extended", Raw{REG_BINARY, "\xfe"s}, true, false, 0xfe},
+        {"no data", Raw{REG_BINARY, ""}, true, false, 0},
+        {"5 bytes", Raw{REG_BINARY, "\x01\0\0\0\0"s}, true, false, kDefault},
+        {"text of 8 bytes", Raw{REG_SZ, "1234567\0"s}, true, false, kDefault},
+        {"no value", {}, true, false, kDefault},
+        {"no key", {}, false, false, kDefault},
+        {"key that only opens for reading", dword(9), true, true, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wipe();
+        if (c.key_present) make_key(kSample);
+        if (c.stored) put(kSample, "V", *c.stored);
+        std::optional<WriteLock> lock;
+        if (c.locked) lock.emplace(kSample);
+        EXPECT_EQ(setup::query_dword_value(HKEY_CURRENT_USER, kSample, "V", kDefault), c.expected);
+    }
+}
+
+TEST_F(InstallRecord, DeletingARecordLeavesTheParentsAndOtherPackagesRecords) {
+    const char* kShorter = "Software\\Wexly\\ZenMacroSetup\\Sampl";
+    for (const char* key : {kSample, kOther, kShorter}) {
+        put(key, "1", dword(11));
+        put(key, "MacroVersion", dword(1));
+    }
+    setup::delete_install_record(record_path("Sample").c_str());
+    EXPECT_FALSE(key_exists(kSample));
+    EXPECT_EQ(setup::read_recorded_version(kSample), 0u);
+    EXPECT_EQ(setup::read_recorded_slot(kSample, 1), 0u);
+    for (const char* key : {kOther, kShorter}) {
+        EXPECT_EQ(get(key, "1"), dword(11)) << key;
+        EXPECT_EQ(get(key, "MacroVersion"), dword(1)) << key;
+    }
+    setup::delete_install_record(record_path("Sample").c_str());  // already gone
+    EXPECT_TRUE(key_exists(kOther));
+
+    // With no record left, paths that name no package's record still delete
+    // nothing: the parent keys stay.
+    setup::delete_install_record(kOther);
+    setup::delete_install_record(kShorter);
+    ASSERT_FALSE(key_exists(kOther));
+    ASSERT_FALSE(key_exists(kShorter));
+    for (const std::string& path : {record_path(""), std::string(), std::string(kProgram)}) {
+        setup::delete_install_record(path.c_str());
+        EXPECT_TRUE(key_exists(kProgram)) << path;
+    }
+    EXPECT_TRUE(key_exists(kMaker));
+}
+
+// ---------------------------------------------------------------------------
+// The InstalledUsers counter in the package file copy
+// ---------------------------------------------------------------------------
+
+class InstalledUsers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+        folder_ = std::string(temp) + "installed_users_test";
+        clean();
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+        copy_ = folder_ + "\\SETUP.ZMS";
+    }
+    void TearDown() override { clean(); }
+    void clean() {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        DeleteFileA((folder_ + "\\SETUP.ZMS").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    void write_copy(const std::string& text) {
+        std::ofstream(copy_, std::ios::binary) << text;
+    }
+    // The file's non-empty lines, read from the disk, without line ends.
+    std::vector<std::string> lines() {
+        std::ifstream in(copy_, std::ios::binary);
+        EXPECT_TRUE(in) << "no file " << copy_;
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) out.push_back(line);
+        }
+        return out;
+    }
+    std::string folder_;
+    std::string copy_;
+};
+
+const std::string kShipped =
+    "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nInternalName=Sample\r\n"
+    "[Install Macros]\r\nFileName1=a.mac\r\n";
+
+TEST_F(InstalledUsers, ReadsTheDecimalCountWithZeroForAMissingKeyOrFile) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        std::uint32_t expected;
+    } cases[] = {
+        {"no file", {}, 0},
+        {"no key", kShipped, 0},
+        {"a count", "[Zentrope Macro Setup]\r\nInstalledUsers=2\r\n", 2},
+        {"key in another section", "[Install Macros]\r\nInstalledUsers=5\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(copy_.c_str());
+        if (c.file) write_copy(*c.file);
+        EXPECT_EQ(setup::read_installed_users(copy_.c_str()), c.expected);
+    }
+}
+
+TEST_F(InstalledUsers, WritesTheCountAsDecimalTextOverWhateverTheCopyHeld) {
+    using Lines = std::vector<std::string>;
+    const Lines shipped_keys = {"[Zentrope Macro Setup]", "SetupVersion=30", "InternalName=Sample"};
+    const Lines macros = {"[Install Macros]", "FileName1=a.mac"};
+    auto with = [&](const std::string& counter) {
+        Lines out = shipped_keys;
+        out.push_back(counter);
+        out.insert(out.end(), macros.begin(), macros.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        std::uint32_t count;
+        Lines expected;
+    } cases[] = {
+        {"shipped value replaced", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\n"
+                                   "InternalName=Sample\r\nInstalledUsers=7\r\n"
+                                   "[Install Macros]\r\nFileName1=a.mac\r\n",
+         1, with("InstalledUsers=1")},
+        {"key added", kShipped, 2, with("InstalledUsers=2")},
+        {"zero", kShipped, 0, with("InstalledUsers=0")},
+        {"unsigned", kShipped, 4294967295u, with("InstalledUsers=4294967295")},
+        {"no copy yet", {}, 1, {"[Zentrope Macro Setup]", "InstalledUsers=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(copy_.c_str());
+        if (c.file) write_copy(*c.file);
+        setup::write_installed_users(copy_.c_str(), c.count);
+        EXPECT_EQ(lines(), c.expected);
+    }
+    EXPECT_EQ(setup::read_installed_users(copy_.c_str()), 1u);
+}
+
+TEST_F(InstalledUsers, AChangeMadeToTheCopySinceItWasReadIsKept) {
+    write_copy("[Zentrope Macro Setup]\r\nInstalledUsers=1\r\n");
+    ASSERT_EQ(setup::read_installed_users(copy_.c_str()), 1u);
+    // Another user's run counts up in the meantime, in a copy it replaced.
+    write_copy("[Zentrope Macro Setup]\r\nInstalledUsers=2\r\nSetupVersion=30\r\n");
+    setup::write_installed_users(copy_.c_str(), 3);
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"[Zentrope Macro Setup]", "InstalledUsers=3",
+                                        "SetupVersion=30"}));
+}
+
+}  // namespace

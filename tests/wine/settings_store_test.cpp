@@ -1,0 +1,370 @@
+// The editor's settings store against the real registry: loading the menu list
+// and the group names with their defaults and completion, reading the macro
+// folder, the default rule, and the three store operations.
+//
+// Narrow literals become code page 932 (-fexec-charset), as in the program.
+
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "registration/settings_store.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kEditorRoot[] = "Software\\Pelquorin";
+constexpr char kAssign[] = "Software\\Pelquorin\\Zentrope\\Assign.dat";
+constexpr char kEnv[] = "Software\\Pelquorin\\Zentrope\\Env";
+
+struct Raw {
+    DWORD type;
+    std::string data;
+    bool operator==(const Raw&) const = default;
+};
+
+void make_key(const char* path) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS)
+        << path;
+    RegCloseKey(key);
+}
+
+void put(const char* path, const char* name, const Raw& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS)
+        << path;
+    EXPECT_EQ(RegSetValueExA(key, name, 0, value.type,
+                             reinterpret_cast<const BYTE*>(value.data.data()),
+                             static_cast<DWORD>(value.data.size())),
+              ERROR_SUCCESS)
+        << name;
+    RegCloseKey(key);
+}
+
+std::optional<Raw> get(const char* path, const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, size = 0;
+    std::optional<Raw> out;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::string data(size, '\0');
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                             &size) == ERROR_SUCCESS) {
+            data.resize(size);
+            out = Raw{type, data};
+        }
+    }
+    RegCloseKey(key);
+    return out;
+}
+
+bool key_exists(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Denies setting values and creating subkeys on one key while it lives; the
+// key can still be opened for reading.
+class WriteLock {
+public:
+    explicit WriteLock(const char* path) : path_(path) {
+        apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
+        HKEY key;
+        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, KEY_WRITE, &key);
+        if (status == ERROR_SUCCESS) RegCloseKey(key);
+        EXPECT_EQ(status, ERROR_ACCESS_DENIED) << "the lock on " << path_ << " does not hold";
+    }
+    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    void apply(const char* sddl) {
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
+                                                                         nullptr));
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+            RegCloseKey(key);
+        } else {
+            ADD_FAILURE() << "cannot change the access rights of " << path_;
+        }
+        LocalFree(sd);
+    }
+    const char* path_;
+};
+
+std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+
+std::string text_of(const setup::ByteString& s) {
+    return s.bytes ? std::string(reinterpret_cast<const char*>(s.bytes), s.length) : "<null>";
+}
+
+// A group name table with `name` in group g's field.
+std::string groups_with(int g, const std::string& name) {
+    std::string t = zeros(217);
+    t.replace(31 * (g - 1), name.size(), name);
+    return t;
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot); }
+    void TearDown() override {
+        setup::byte_string_release(list_);
+        setup::byte_string_release(groups_);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+    }
+    void load_both() {
+        ASSERT_TRUE(setup::load_group_name_table(groups_));
+        ASSERT_TRUE(setup::load_macro_list(list_));
+    }
+    setup::ByteString list_;
+    setup::ByteString groups_;
+};
+
+// ---------------------------------------------------------------------------
+// Loading the menu list and the group names
+// ---------------------------------------------------------------------------
+
+TEST_F(SettingsStore, LoadsStoredValuesOrDefaultsAndCompletesShortOnes) {
+    const std::string editor_bytes = "C:\\a.mac\0A\0"s + zeros(158) + "editor's own\0\x01\x02"s;
+    struct Case {
+        const char* what;
+        bool assign_key;
+        std::optional<Raw> amacro, group;
+        std::string list, groups;
+    } cases[] = {
+        {"no Assign.dat key", false, {}, {}, zeros(160), zeros(217)},
+        {"key without values", true, {}, {}, zeros(160), zeros(217)},
+        {"list kept with the editor's trailing bytes, no group value", true,
+         Raw{REG_BINARY, editor_bytes}, {}, editor_bytes, zeros(217)},
+        {"group value alone", true, {}, Raw{REG_BINARY, groups_with(2, "Tools")}, zeros(160),
+         groups_with(2, "Tools")},
+        {"short list, unterminated last string; short table", true,
+         Raw{REG_BINARY, "a.mac\0T\0x"s}, Raw{REG_BINARY, "Tools\0"s},
+         "a.mac\0T\0x"s + zeros(158), groups_with(1, "Tools")},
+        {"empty values", true, Raw{REG_BINARY, ""}, Raw{REG_BINARY, ""}, zeros(160), zeros(217)},
+        {"longer table keeps its extra bytes", true, {}, Raw{REG_BINARY, zeros(217) + "xyz"},
+         zeros(160), zeros(217) + "xyz"},
+        {"stored types are not looked at", true, Raw{REG_SZ, "b.mac\0ﾀｲﾄﾙ\0"s + zeros(158)},
+         Raw{REG_DWORD, groups_with(7, "ﾂｰﾙ")}, "b.mac\0ﾀｲﾄﾙ\0"s + zeros(158),
+         groups_with(7, "ﾂｰﾙ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+        if (c.assign_key) make_key(kAssign);
+        if (c.amacro) put(kAssign, "Amacro", *c.amacro);
+        if (c.group) put(kAssign, "MacroGroup", *c.group);
+        load_both();
+        EXPECT_EQ(text_of(list_), c.list);
+        EXPECT_EQ(text_of(groups_), c.groups);
+    }
+}
+
+TEST_F(SettingsStore, AssignKeyThatOnlyOpensForReadingGivesTheDefaults) {
+    put(kAssign, "Amacro", {REG_BINARY, "C:\\a.mac\0A\0"s + zeros(158)});
+    put(kAssign, "MacroGroup", {REG_BINARY, groups_with(1, "Tools")});
+    WriteLock lock(kAssign);
+    ASSERT_TRUE(get(kAssign, "Amacro")) << "the values must still be readable";
+    load_both();
+    EXPECT_EQ(text_of(list_), zeros(160));
+    EXPECT_EQ(text_of(groups_), zeros(217));
+}
+
+TEST_F(SettingsStore, ALoadReplacesWhatThePreviousPassRead) {
+    put(kAssign, "Amacro", {REG_BINARY, "first\0"s + zeros(159)});
+    put(kAssign, "MacroGroup", {REG_BINARY, groups_with(1, "Tools")});
+    load_both();
+    put(kAssign, "Amacro", {REG_BINARY, "second\0"s + zeros(159)});
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kAssign, "MacroGroup");
+    load_both();
+    EXPECT_EQ(text_of(list_), "second\0"s + zeros(159));
+    EXPECT_EQ(text_of(groups_), zeros(217));
+}
+
+// ---------------------------------------------------------------------------
+// Reading "MacroPath"
+// ---------------------------------------------------------------------------
+
+TEST_F(SettingsStore, ReadsTheMacroPathAsStoredAndRefusesOneThatDoesNotFit) {
+    const std::string longest = "C:\\" + std::string(516, 'p');  // 519 bytes
+    struct Case {
+        const char* what;
+        bool env_key;
+        std::optional<Raw> stored;
+        bool locked;
+        bool ok;
+        std::string path;
+    } cases[] = {
+        {"no Env key", false, {}, false, false, ""},
+        {"no value", true, {}, false, true, ""},
+        {"trailing backslash kept", true, Raw{REG_SZ, "E:\\Editor\\Macro\\\0"s}, false, true,
+         "E:\\Editor\\Macro\\"},
+        {"double-byte path", true, Raw{REG_SZ, "E:\\ソフト\\ﾏｸﾛ\0"s}, false, true,
+         "E:\\ソフト\\ﾏｸﾛ"},
+        {"519 bytes fit", true, Raw{REG_SZ, longest + '\0'}, false, true, longest},
+        {"520 bytes do not", true, Raw{REG_SZ, longest + "q\0"s}, false, false, ""},
+        {"stored without terminator", true, Raw{REG_BINARY, "C:\\M"}, false, true, "C:\\M"},
+        {"520 bytes without terminator", true, Raw{REG_BINARY, longest + "q"}, false, false, ""},
+        {"Env that only opens for reading", true, Raw{REG_SZ, "D:\\M\0"s}, true, true, "D:\\M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+        if (c.env_key) make_key(kEnv);
+        if (c.stored) put(kEnv, "MacroPath", *c.stored);
+        std::optional<WriteLock> lock;
+        if (c.locked) lock.emplace(kEnv);
+        char path[setup::kPathBuffer];
+        std::memset(path, 'X', sizeof path);
+        EXPECT_EQ(setup::read_macro_path(path), c.ok);
+        EXPECT_EQ(std::string(path), c.path) << "a path that does not fit is never cut";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The default rule, from what the registry holds
+// ---------------------------------------------------------------------------
+
+TEST_F(SettingsStore, ChoosesTheMacroFolderByTheDefaultRule) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> macro_path;
+        std::optional<std::string> amacro;
+        std::string folder;
+        bool make;
+    } cases[] = {
+        {"stored path used as stored", "E:\\Editor\\Macro\\\0"s, {}, "E:\\Editor\\Macro\\", false},
+        {"no list, no path", {}, {}, "E:\\Zen\\MACRO", true},
+        {"empty path, empty slots, editor bytes after them", "\0"s, zeros(160) + "own\0",
+         "E:\\Zen\\MACRO", true},
+        {"macros but no path", {}, "a.mac\0A\0"s + zeros(158), "E:\\Zen", false},
+        {"only slot 80's title", {}, zeros(159) + "T\0", "E:\\Zen", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+        make_key(kEnv);
+        if (c.macro_path) put(kEnv, "MacroPath", {REG_SZ, *c.macro_path});
+        if (c.amacro) put(kAssign, "Amacro", {REG_BINARY, *c.amacro});
+        load_both();
+        char path[setup::kPathBuffer];
+        ASSERT_TRUE(setup::read_macro_path(path));
+        char folder[setup::kPathBuffer];
+        bool make = !c.make;
+        EXPECT_TRUE(setup::choose_macro_folder(path, list_, "E:\\Zen", folder, make));
+        EXPECT_EQ(std::string(folder), c.folder);
+        EXPECT_EQ(make, c.make);
+    }
+}
+
+TEST_F(SettingsStore, AMacroFolderThatWouldNotFitIsNotChosen) {
+    ASSERT_TRUE(setup::byte_string_fill(list_, 160, 0));
+    const std::string editor = "C:\\" + std::string(511, 'e');  // 514 bytes + "\MACRO" = 520
+    char folder[setup::kPathBuffer];
+    bool make = true;
+    EXPECT_FALSE(setup::choose_macro_folder("", list_, editor.c_str(), folder, make));
+    EXPECT_FALSE(make);
+    EXPECT_EQ(std::string(folder), "");
+}
+
+// ---------------------------------------------------------------------------
+// Writing back
+// ---------------------------------------------------------------------------
+
+TEST_F(SettingsStore, WritesBackTheCompletedListAndTheTableAsBinary) {
+    put(kAssign, "Amacro", {REG_BINARY, "a.mac\0T\0x"s});
+    put(kAssign, "MacroGroup", {REG_SZ, "Tools\0"s});
+    load_both();
+    EXPECT_TRUE(setup::store_macro_list(list_));
+    EXPECT_TRUE(setup::store_group_name_table(groups_));
+    EXPECT_EQ(get(kAssign, "Amacro"), (Raw{REG_BINARY, "a.mac\0T\0x"s + zeros(158)}));
+    EXPECT_EQ(get(kAssign, "MacroGroup"), (Raw{REG_BINARY, groups_with(1, "Tools")}));
+
+    // A shorter value replaces a longer one whole, bytes past 160 strings included.
+    const std::string shorter = zeros(160) + "\x83\x5C\0"s;
+    ASSERT_TRUE(setup::byte_string_assign(list_, shorter.data(), shorter.size()));
+    EXPECT_TRUE(setup::store_macro_list(list_));
+    EXPECT_EQ(get(kAssign, "Amacro"), (Raw{REG_BINARY, shorter}));
+}
+
+// The data length is the path's and its terminator's, never the buffer's.
+// (Wine, like Windows NT, adds a terminator that a writer forgot to count.)
+TEST_F(SettingsStore, WritesTheMacroPathWithItsTerminator) {
+    for (const char* folder : {"E:\\Zen\\MACRO", "E:\\ソフト\\MACRO"}) {
+        SCOPED_TRACE(folder);
+        put(kEnv, "MacroPath", {REG_SZ, "old\\much\\longer\\path\0"s});
+        EXPECT_TRUE(setup::store_macro_path(folder));
+        EXPECT_EQ(get(kEnv, "MacroPath"), (Raw{REG_SZ, std::string(folder) + '\0'}));
+    }
+}
+
+TEST_F(SettingsStore, AKeyThatCannotBeOpenedForWritingIsReportedAndNothingIsWritten) {
+    const std::string list = "a.mac\0A\0"s + zeros(158);
+    const std::string groups = groups_with(3, "Tools");
+    enum class Store { list, groups, path };
+    struct Case {
+        const char* what;
+        Store store;
+        const char* key;
+        bool key_present;
+    } cases[] = {
+        {"menu list, Assign.dat locked", Store::list, kAssign, true},
+        {"group names, Assign.dat locked", Store::groups, kAssign, true},
+        {"macro path, Env locked", Store::path, kEnv, true},
+        {"menu list, no Assign.dat", Store::list, kAssign, false},
+        {"group names, no Assign.dat", Store::groups, kAssign, false},
+        {"macro path, no Env", Store::path, kEnv, false},
+    };
+    ASSERT_TRUE(setup::byte_string_assign(list_, list.data(), list.size()));
+    ASSERT_TRUE(setup::byte_string_assign(groups_, groups.data(), groups.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+        make_key("Software\\Pelquorin\\Zentrope");
+        std::optional<Raw> before[3];
+        if (c.key_present) {
+            put(kAssign, "Amacro", {REG_BINARY, "old"});
+            put(kAssign, "MacroGroup", {REG_BINARY, "old"});
+            put(kEnv, "MacroPath", {REG_SZ, "C:\\old\0"s});
+        }
+        before[0] = get(kAssign, "Amacro");
+        before[1] = get(kAssign, "MacroGroup");
+        before[2] = get(kEnv, "MacroPath");
+        bool stored = true;
+        {
+            std::optional<WriteLock> lock;
+            if (c.key_present) lock.emplace(c.key);
+            switch (c.store) {
+                case Store::list: stored = setup::store_macro_list(list_); break;
+                case Store::groups: stored = setup::store_group_name_table(groups_); break;
+                case Store::path: stored = setup::store_macro_path("E:\\Zen\\MACRO"); break;
+            }
+        }
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(get(kAssign, "Amacro"), before[0]);
+        EXPECT_EQ(get(kAssign, "MacroGroup"), before[1]);
+        EXPECT_EQ(get(kEnv, "MacroPath"), before[2]);
+        EXPECT_EQ(key_exists(c.key), c.key_present) << "the program never creates these keys";
+    }
+}
+
+}  // namespace
