@@ -24,13 +24,18 @@ target_link_options(launch_recorder PRIVATE -static -mconsole)
 add_executable(stand_in_editor WIN32 tests/fixtures/stand_in_editor.cpp)
 target_link_options(stand_in_editor PRIVATE -static)
 target_link_libraries(stand_in_editor PRIVATE user32 advapi32)
+# The plain program the benchmark (scripts/bench.sh) measures SETUP.EXE against.
+add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp)
+target_compile_options(bench_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_libraries(bench_baseline PRIVATE user32)
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(e2e_tests ${E2E_SOURCES})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
-add_dependencies(e2e_tests setup launch_recorder)
+add_dependencies(e2e_tests setup launch_recorder bench_baseline)
 add_test(NAME e2e_tests COMMAND e2e_tests
     --setup-exe=$<TARGET_FILE:setup>
     --launch-recorder=$<TARGET_FILE:launch_recorder>

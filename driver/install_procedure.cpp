@@ -1,7 +1,282 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/install_plan.h"
 #include "driver/setup_driver.h"
+#include "package/cp932_text.h"
+#include "package/entry_paths.h"
+#include "package/package_file.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/shell.h"
+#include "registration/install_record.h"
+#include "registration/menu_slots.h"
+#include "registration/settings_store.h"
+#include "transfer/copy_entry.h"
+#include "ui/message_dialogs.h"
+#include "ui/progress_window.h"
+#include "ui/texts.h"
 
 namespace setup {
 
-void install_package(SetupContext&) {}
+namespace {
+
+constexpr std::size_t kKeyBuffer = 24;  // "MacroTitle" and ten digits
+constexpr std::size_t kCompletionBuffer = 1024;
+
+// The names of the loose macro files, collected before any is moved so that
+// a move cannot change what the search still has to report.
+struct NameList {
+    char* bytes = nullptr;  // NUL-terminated names one after another
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+};
+
+bool add_name(NameList& list, const char* name) {
+    std::size_t n = text_length(name) + 1;
+    if (list.used + n > list.capacity) {
+        std::size_t capacity = list.capacity * 2 + n + 256;
+        auto* grown = static_cast<char*>(std::realloc(list.bytes, capacity));
+        if (!grown) return false;
+        list.bytes = grown;
+        list.capacity = capacity;
+    }
+    std::memcpy(list.bytes + list.used, name, n);
+    list.used += n;
+    return true;
+}
+
+bool is_folder(const char* path) {
+    std::uint32_t attributes = platform::get_file_attributes(path);
+    return attributes != platform::kInvalidAttributes &&
+           (attributes & platform::kAttributeDirectory) != 0;
+}
+
+// Every *.MAC file directly in the editor folder goes into the macro folder.
+// Each is tried once; one that cannot be moved stays where it is.
+void move_loose_macros(const char* editor_folder, const char* macro_folder) {
+    char pattern[kPathBuffer];
+    if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return;
+    NameList names;
+    platform::FileSearch search;
+    if (platform::find_first_file(pattern, search)) {
+        do {
+            if (!add_name(names, search.name)) break;  // out of memory: move what is known
+        } while (platform::find_next_file(search));
+        platform::find_close(search);
+    }
+    for (std::size_t at = 0; at < names.used; at += text_length(names.bytes + at) + 1) {
+        const char* name = names.bytes + at;
+        char from[kPathBuffer];
+        char to[kPathBuffer];
+        if (!join_texts(from, {editor_folder, "\\", name}) ||
+            !join_texts(to, {macro_folder, "\\", name}) || is_folder(from))
+            continue;
+        platform::move_file(from, to);
+    }
+    std::free(names.bytes);
+}
+
+// The default macro folder: made, recorded as "MacroPath", and given the
+// editor's loose macro files. False after its failure message has been shown.
+bool establish_macro_folder(const SetupContext& context) {
+    // A file standing at the folder's path is no macro folder either.
+    if (!platform::create_directory(context.macro_folder) &&
+        (platform::last_error() != platform::kErrorAlreadyExists ||
+         !is_folder(context.macro_folder))) {
+        show_box(text_macro_folder_not_made, MB_ICONWARNING);
+        return false;
+    }
+    if (!store_macro_path(context.macro_folder)) {
+        show_box(text_env_key_write_refused, MB_ICONWARNING);
+        return false;
+    }
+    move_loose_macros(editor_folder_text(context), context.macro_folder);
+    return true;
+}
+
+// [Make Directory] keys 1, 2, 3 ... up to the first missing or empty one.
+// A folder that exists, cannot be made or would not fit is passed over.
+void create_listed_folders(const SetupContext& context) {
+    for (std::uint32_t k = 1; k != 0; ++k) {
+        char key[kKeyBuffer];
+        numbered_key(key, "", k);
+        char folder[kPathBuffer];
+        platform::get_private_profile_string(kSectionMakeDirectory, key, "", folder, sizeof folder,
+                                             context.package_path);
+        if (folder[0] == '\0') return;
+        if (expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder))
+            platform::create_directory(folder);
+    }
+}
+
+void read_copy_value(const SetupContext& context, const char* key, char (&out)[kPathBuffer]) {
+    platform::get_private_profile_string(kSectionShellExecute, key, "", out, sizeof out,
+                                         context.package_copy_path);
+}
+
+// Opens the file the package names in [ShellExecute] of its copy; a value
+// that would not fit once expanded launches nothing.
+void launch_after_install(const SetupContext& context) {
+    char parameters[kPathBuffer];
+    char folder[kPathBuffer];
+    char file[kPathBuffer];
+    read_copy_value(context, "Parameters", parameters);
+    read_copy_value(context, "CurrentDir", folder);
+    read_copy_value(context, "FileName", file);
+    if (file[0] == '\0') return;
+    const char* editor = editor_folder_text(context);
+    if (!expand_tokens_only(file, editor, context.macro_folder) ||
+        !expand_tokens_only(parameters, editor, context.macro_folder) ||
+        !expand_tokens_only(folder, editor, context.macro_folder))
+        return;
+    platform::shell_execute("open", file, parameters, folder, SW_SHOW);
+}
+
+void show_completion(const SetupContext& context) {
+    char message[kMessageBuffer];
+    platform::get_private_profile_string(kSectionShellExecute, "Message", "", message,
+                                         sizeof message, context.package_copy_path);
+    char text[kCompletionBuffer];
+    if (message[0] == '\0') {
+        join_texts(text, {context.setup_name, text_setup_complete});
+    } else {
+        join_texts(text, {context.setup_name, text_setup_complete, "\n\n", message});
+    }
+    show_setup_message(context.instance, text, 0);
+}
+
+// Puts macro N into its slot and records the slot.
+void enter_macro(SetupContext& context, const InstallRecordKeys& record, int n,
+                 const char* file_key, const char* path_key) {
+    char menu_path[kPathBuffer];
+    if (resolve_target_path(context.package_path, kSectionInstallMacros, file_key, path_key,
+                            menu_path) != kEntryResolved)
+        return;
+    char title_key[kKeyBuffer];
+    numbered_key(title_key, "MacroTitle", std::uint32_t(n));
+    char title[kTitleBuffer];
+    platform::get_private_profile_string(kSectionInstallMacros, title_key, "", title, sizeof title,
+                                         context.package_path);
+    int slot = context.slot_choice.slots[std::size_t(n - 1)];
+    insert_menu_entry(context.macro_list, slot, menu_path, title);
+    record_macro_slot(record, n, std::uint32_t(slot));
+}
+
+enum class Copying { done, run_over };
+
+// Copies entries 1..count of a section, the progress advanced before each;
+// macro entries get their menu entries when `menu_entries` is set.
+Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWND progress,
+                     int& done, int total, bool macros, int count, bool menu_entries) {
+    const char* section = macros ? kSectionInstallMacros : kSectionInstallFiles;
+    for (int n = 1; n <= count; ++n) {
+        ++done;
+        advance_progress(progress, done, total);
+        char file_key[kKeyBuffer];
+        char path_key[kKeyBuffer];
+        numbered_key(file_key, "FileName", std::uint32_t(n));
+        numbered_key(path_key, "Path", std::uint32_t(n));
+        int outcome = copy_entry(context.instance, context.package_path, section, file_key,
+                                 path_key, context.source_folder, editor_folder_text(context),
+                                 context.macro_folder, context.overwrite_all, progress);
+        // A missing macro entry ends the run; a missing file entry ends the files.
+        if (outcome == copy_entry_missing && !macros) return Copying::done;
+        if (outcome >= copy_entry_missing) return Copying::run_over;
+        if (menu_entries) enter_macro(context, record, n, file_key, path_key);
+    }
+    return Copying::done;
+}
+
+// The same-file test, without its slow comparison of short names when the
+// copy does not exist yet (it cannot be the original then).
+bool names_same_file(const char* original, const char* copy) {
+    if (equal_ignoring_ascii_case(original, copy)) return true;
+    return platform::get_file_attributes(copy) != platform::kInvalidAttributes &&
+           is_same_file(original, copy) == 0;
+}
+
+// The program and the package description file beside their copies in the
+// uninstall info folder; the copy of the description must stay writable for
+// the counter.
+void leave_uninstall_copies(const SetupContext& context) {
+    if (!names_same_file(context.program_path, context.program_copy_path))
+        platform::copy_file(context.program_path, context.program_copy_path, false);
+    if (names_same_file(context.package_path, context.package_copy_path)) return;
+    if (!platform::copy_file(context.package_path, context.package_copy_path, false)) {
+        show_box(text_package_copy_failed, MB_ICONWARNING);
+        return;
+    }
+    std::uint32_t attributes = platform::get_file_attributes(context.package_copy_path);
+    if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))
+        platform::set_file_attributes(context.package_copy_path,
+                                      attributes & ~platform::kAttributeReadOnly);
+}
+
+// "Amacro", then "MacroGroup" when the package has a group. False after the
+// message that the key cannot be opened for writing.
+bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
+    if (!store_macro_list(context.macro_list)) {
+        show_box(text_menu_key_not_opened, MB_ICONERROR);
+        return false;
+    }
+    if (!plan.write_group_names) return true;
+    char group_name[kGroupNameBuffer];
+    platform::get_private_profile_string(kSectionGroup, "GroupName", "", group_name,
+                                         sizeof group_name, context.package_path);
+    if (plan.name_group) set_group_name(context.group_names, context.slot_choice.group, group_name);
+    if (!store_group_name_table(context.group_names)) {
+        show_box(text_menu_key_not_opened, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+// The run ends early: what is written stays, the window and the keys close.
+void end_early(HWND progress, InstallRecordKeys& record) {
+    close_progress_window(progress);
+    close_install_record(record);
+}
+
+}  // namespace
+
+void install_package(SetupContext& context) {
+    const InstallPlan plan = plan_install(context.mode == SetupMode::update, context.files_only,
+                                          context.slot_choice.group);
+    if (context.make_macro_folder && !establish_macro_folder(context)) return;
+    create_listed_folders(context);
+    InstallRecordKeys record = create_install_record(context.internal_name);
+
+    int macro_count = context.macro_count;
+    int file_count = count_entries(context.package_path, kSectionInstallFiles);
+    int total = std::uint16_t(macro_count + file_count);
+    HWND progress = open_progress_window(context.instance, std::uint16_t(total));
+    int done = 0;
+
+    if (copy_section(context, record, progress, done, total, true, macro_count,
+                     plan.menu_entries) == Copying::run_over)
+        return end_early(progress, record);
+    // An overwrite-all answer holds for the rest of its own section only.
+    context.overwrite_all = false;
+    if (copy_section(context, record, progress, done, total, false, file_count,
+                     false) == Copying::run_over)
+        return end_early(progress, record);
+
+    // Read before the copy below replaces the file that holds it.
+    std::uint32_t users = read_installed_users(context.package_copy_path);
+    leave_uninstall_copies(context);
+
+    if (plan.write_menu) {
+        if (!write_menu_settings(context, plan)) return end_early(progress, record);
+    }
+    if (plan.count_install) ++users;
+    write_installed_users(context.package_copy_path, users);
+    record_macro_version(record, context.package_version);
+    close_install_record(record);
+    close_progress_window(progress);
+
+    show_completion(context);
+    launch_after_install(context);
+}
 
 }  // namespace setup

@@ -1,12 +1,188 @@
 #include "driver/setup_driver.h"
+#include "package/cp932_text.h"
+#include "package/entry_paths.h"
+#include "package/package_file.h"
+#include "platform/profile.h"
+#include "registration/install_record.h"
+#include "registration/menu_slots.h"
+#include "registration/settings_store.h"
+#include "ui/message_dialogs.h"
+#include "ui/texts.h"
 
 namespace setup {
 
-void run_passes(SetupContext& context, const char* parameter_text) {
+namespace {
+
+constexpr std::size_t kConfirmationBuffer = 512;
+constexpr std::size_t kInstallToMainGroupBuffer = 4;  // "yes" and its NUL
+
+enum class PassEnd { run_over, read_again };
+
+bool refuse_package(const SetupContext& context) {
+    show_setup_message(context.instance, text_banner, 0);
+    return false;
+}
+
+ConfirmOutcome setup_cancelled() {
+    show_box(text_setup_cancelled, MB_ICONINFORMATION);
+    return ConfirmOutcome::run_over;
+}
+
+// Asks with SetupName followed by the given parts; true only for OK.
+bool ask(const SetupContext& context, std::initializer_list<const char*> parts) {
+    char text[kConfirmationBuffer];
+    join_texts(text, parts);
+    return show_setup_message(context.instance, text, 1) == 1;
+}
+
+bool no_room_for_install(const SetupContext& context) {
+    return context.mode == SetupMode::install && context.slot_choice.group == kNoRoomGroup;
+}
+
+// The first steps of a pass, up to the macro folder: the editor's settings
+// and the package, read afresh.
+bool read_system_and_package(SetupContext& context, const char* parameter_text) {
+    if (!read_editor_folder(context)) return false;
+    if (!load_group_name_table(context.group_names) || !load_macro_list(context.macro_list)) {
+        // Only memory running out stops these; the run cannot go on without the lists.
+        show_box(text_setup_cancelled, MB_ICONERROR);
+        return false;
+    }
+    if (!locate_package(context, parameter_text) || !check_package(context)) return false;
+
+    char to_main_group[kInstallToMainGroupBuffer];
+    platform::get_private_profile_string(kSectionGroup, "InstallToMainGroup", "no", to_main_group,
+                                         sizeof to_main_group, context.package_path);
+    context.slot_choice = choose_menu_slots(context.macro_list, context.group_names,
+                                            context.macro_count, to_main_group);
+
+    char macro_path[kPathBuffer];
+    if (!read_macro_path(macro_path) ||
+        !choose_macro_folder(macro_path, context.macro_list, editor_folder_text(context),
+                             context.macro_folder, context.make_macro_folder)) {
+        show_box(text_env_key_not_opened, MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+PassEnd make_pass(SetupContext& context, const char* parameter_text) {
     reset_pass_fields(context);
-    if (!read_editor_folder(context)) return;
-    if (!locate_package(context, parameter_text)) return;
-    if (!check_package(context)) return;
+    if (!read_system_and_package(context, parameter_text)) return PassEnd::run_over;
+    if (!read_package_identity(context)) return PassEnd::run_over;
+
+    decide_mode(context);
+    // The editor was found closed after the user agreed to another kind of
+    // run (the package or its copy changed meanwhile): ask again, and look
+    // for the editor again after the answer.
+    if (context.editor_presence == EditorPresence::closed && context.mode != context.confirmed_mode)
+        context.editor_presence = EditorPresence::running;
+
+    switch (context.mode) {
+    case SetupMode::refuse: {
+        char text[kConfirmationBuffer];
+        join_texts(text, {context.setup_name, text_newer_version_installed});
+        show_setup_message(context.instance, text, 0);
+        return PassEnd::run_over;
+    }
+    case SetupMode::uninstall:
+        return uninstall_package(context) == UninstallAnswer::read_again ? PassEnd::read_again
+                                                                         : PassEnd::run_over;
+    case SetupMode::install:
+    case SetupMode::update:
+        break;
+    }
+    switch (confirm_setup(context)) {
+    case ConfirmOutcome::go_on:
+        install_package(context);
+        return PassEnd::run_over;
+    case ConfirmOutcome::read_again:
+        return PassEnd::read_again;
+    case ConfirmOutcome::run_over:
+        break;
+    }
+    return PassEnd::run_over;
+}
+
+}  // namespace
+
+void run_passes(SetupContext& context, const char* parameter_text) {
+    while (make_pass(context, parameter_text) == PassEnd::read_again) {
+    }
+}
+
+bool read_package_identity(SetupContext& context) {
+    const char* package = context.package_path;
+    char folder[kPathBuffer];
+    platform::get_private_profile_string(kSectionSetup, "UnInstallInfoPath", "\\macrodir\\", folder,
+                                         sizeof folder, package);
+    // A folder or copy path that does not fit would name another place: the
+    // package cannot be set up (nor taken out again) from there.
+    if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
+        !join_texts(context.package_copy_path, {folder, after_last_backslash(package)}) ||
+        !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
+        return refuse_package(context);
+
+    platform::get_private_profile_string(kSectionSetup, "SetupName", "", context.setup_name,
+                                         sizeof context.setup_name, package);
+    platform::get_private_profile_string(kSectionSetup, "InternalName", "", context.internal_name,
+                                         sizeof context.internal_name, package);
+    // Without a name the record path would be the key of every package's records.
+    if (context.internal_name[0] == '\0') return refuse_package(context);
+
+    context.package_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, package);
+    if (context.package_version == 0) {
+        show_box(text_macro_version_invalid, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+SetupMode decide_mode(SetupContext& context) {
+    install_record_path(context.internal_name, context.record_key_path);
+    context.recorded_version = read_recorded_version(context.record_key_path);
+    context.copy_version = 0;
+    if (context.recorded_version != 0)
+        context.copy_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0,
+                                                                 context.package_copy_path);
+    context.mode = mode_for_versions(context.package_version, context.recorded_version,
+                                     context.copy_version);
+    return context.mode;
+}
+
+ConfirmOutcome confirm_setup(SetupContext& context) {
+    if (context.editor_presence == EditorPresence::closed) {
+        // The menu filled up while the run waited for the editor: what the
+        // user accepted no longer fits, so ask for a files-only install.
+        if (no_room_for_install(context) && !context.files_only) {
+            if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
+            context.files_only = true;
+        }
+        return ConfirmOutcome::go_on;
+    }
+
+    bool agreed;
+    if (no_room_for_install(context)) {
+        context.files_only = true;
+        agreed = ask(context, {context.setup_name, text_confirm_files_only});
+    } else {
+        context.files_only = false;
+        const char* head = context.mode == SetupMode::update ? text_confirm_update_head
+                                                             : text_confirm_install_head;
+        agreed = ask(context, {context.setup_name, head, text_confirm_tail});
+    }
+    if (!agreed) return setup_cancelled();
+
+    // An update goes on with the editor running; an install waits until it is gone.
+    if (context.mode == SetupMode::update || context.editor_presence == EditorPresence::not_running)
+        return ConfirmOutcome::go_on;
+    if (is_editor_running()) {
+        show_box(text_close_editor, MB_ICONINFORMATION);
+        return ConfirmOutcome::read_again;
+    }
+    context.editor_presence = EditorPresence::closed;
+    context.confirmed_mode = context.mode;
+    return ConfirmOutcome::read_again;
 }
 
 }  // namespace setup

@@ -8,6 +8,7 @@ void reset_pass_fields(SetupContext& context) {
     fresh.editor_presence = context.editor_presence;
     fresh.overwrite_all = context.overwrite_all;
     fresh.files_only = context.files_only;
+    fresh.confirmed_mode = context.confirmed_mode;
     release_context(context);
     context = fresh;
 }

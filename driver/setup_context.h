@@ -5,17 +5,16 @@
 
 #include <windows.h>
 
+#include "driver/setup_mode.h"
 #include "package/cp932_text.h"
+#include "package/package_file.h"
 #include "registration/byte_string.h"
 #include "registration/menu_slots.h"
 
 namespace setup {
 
 enum class EditorPresence { not_running = 0, running = 1, closed = 2 };
-enum class SetupMode { install, update, uninstall, refuse };
 
-constexpr std::size_t kSetupNameBuffer = 128;
-constexpr std::size_t kInternalNameBuffer = 256;
 constexpr std::size_t kRecordKeyBuffer = 288;
 
 struct SetupContext {
@@ -24,6 +23,9 @@ struct SetupContext {
     EditorPresence editor_presence = EditorPresence::not_running;
     bool overwrite_all = false;
     bool files_only = false;
+    // What the user agreed to before the editor was found closed: a later
+    // pass skips the confirmation only for that same kind of run.
+    SetupMode confirmed_mode = SetupMode::install;
 
     // Read afresh on every pass.
     ByteString uninstall_string;  // as stored, NUL added

@@ -19,10 +19,25 @@ bool check_package(SetupContext& context);
 // The loop of passes; returns when the run is over.
 void run_passes(SetupContext& context, const char* parameter_text);
 
+// The uninstall info folder's copy paths, SetupName, InternalName and the
+// package's MacroVersion; false after the refusal has been shown.
+bool read_package_identity(SetupContext& context);
+// Reads the record's and the copy's versions and sets `mode`.
+SetupMode decide_mode(SetupContext& context);
+
+enum class ConfirmOutcome { go_on, read_again, run_over };
+// The confirmation of an install or update, with the wait for the editor.
+ConfirmOutcome confirm_setup(SetupContext& context);
+
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);
 
 enum class UninstallAnswer { run_over, read_again };
 UninstallAnswer uninstall_package(SetupContext& context);
+// The uninstall's group step, after the menu list has been written back:
+// blanks the package's group name when its group is empty and the name is
+// still the package's, then writes the table back. False after the message
+// that the table cannot be written.
+bool clear_package_group(SetupContext& context);
 
 }  // namespace setup

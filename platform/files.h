@@ -8,6 +8,7 @@
 namespace platform {
 
 constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 constexpr unsigned long kErrorFileExists = 80;
 constexpr unsigned long kErrorAlreadyExists = 183;
@@ -35,6 +36,8 @@ void find_close(FileSearch& search);
 // GetShortPathNameA: the length written, 0 on failure, or the size needed
 // when `out_size` is too small.
 unsigned long get_short_path_name(const char* path, char* out, std::size_t out_size);
+// GetFullPathNameA: the length written, 0 on failure.
+unsigned long get_full_path_name(const char* path, char* out, std::size_t out_size);
 // GetModuleFileNameA for the program itself; 0 on failure.
 unsigned long get_module_file_name(char* out, std::size_t out_size);
 

@@ -40,10 +40,11 @@ else
     mkdir -p "$shots"
     E2E_SCREENSHOTS=$shots wine "$build/e2e_tests.exe" --gtest_filter='Demo.*' \
         --setup-exe="$build/SETUP.EXE" --resources="$PWD/resources" --sample="$PWD/sample"
-    for f in "$shots"/*.bmp; do
+    # One folder per run of the program: install/, then uninstall/.
+    for f in "$shots"/*/*.bmp; do
         [ -e "$f" ] || continue
         convert "$f" "${f%.bmp}.png" && rm -f "$f"
     done
     echo "Screenshots of every dialog: $shots"
-    ls "$shots"
+    (cd "$shots" && ls */)
 fi

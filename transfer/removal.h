@@ -3,12 +3,19 @@
 
 namespace setup {
 
-// Deletes the listed files of one section; returns N - 1 for the entry N at
-// which the walk stopped.
+// Every removal is silent and best-effort; an entry or folder whose path does
+// not fit a path buffer is passed over and the walk goes on.
+//
+// Deletes the listed files of one section, passing over entries with a
+// non-zero UnInstallOptionN; returns N - 1 for the entry N at which the walk
+// stopped (the first one neither kept nor named).
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder);
+// Removes the [Make Directory] folders, last listed first; a folder that is
+// not empty stays.
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder);
+// The three sections' files, the folders, then the package file copy itself.
 void remove_package_files(const char* package_copy_path, const char* editor_folder,
                           const char* macro_folder);
 

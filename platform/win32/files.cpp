@@ -57,6 +57,10 @@ unsigned long get_short_path_name(const char* path, char* out, std::size_t out_s
     return GetShortPathNameA(path, out, static_cast<DWORD>(out_size));
 }
 
+unsigned long get_full_path_name(const char* path, char* out, std::size_t out_size) {
+    return GetFullPathNameA(path, static_cast<DWORD>(out_size), out, nullptr);
+}
+
 unsigned long get_module_file_name(char* out, std::size_t out_size) {
     return GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
 }

@@ -32,8 +32,35 @@ TEST_F(Demo, SamplePackageLifeCycle) {
     EXPECT_EQ(install.exit_code, 0u) << install.transcript();
     std::printf("%s", install.transcript().c_str());
 
-    std::string copy = editor_ + "\\MACRO\\Sample\\SETUP.EXE";
-    if (!file_exists(copy)) return;
+    // Every kind of entry the sample has, where the install put it and
+    // whether the uninstall takes it out again.
+    const std::string macros = editor_ + "\\MACRO";
+    struct Placed {
+        std::string path;
+        bool after_uninstall;
+    } placed[] = {
+        {macros + "\\today.mac", false},           // a macro in the macro folder
+        {macros + "\\Sample\\wrap.mac", false},    // a macro in the listed folder
+        {macros + "\\Sample\\count.mac", true},    // kept by its UnInstallOption
+        {macros + "\\Sample\\readme.txt", false},  // opened after the install
+        {editor_ + "\\sample.ini", false},         // a further file, by folder token
+        {macros + "\\Sample\\SETUP.ZMS", false},   // the package file copy
+        {macros + "\\Sample\\SETUP.EXE", true},    // the program copy
+    };
+    ASSERT_FALSE(install.shown.empty());
+    EXPECT_NE(install.shown.back().text.find("\n\nreadme.txt を開きます。"), std::string::npos)
+        << install.transcript();
+    RegValue groups;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", groups));
+    EXPECT_EQ(groups.data, group_table_with({{1, "ｻﾝﾌﾟﾙ"}}));
+    for (const auto& p : placed) EXPECT_TRUE(file_exists(p.path)) << p.path;
+    std::string copy = macros + "\\Sample\\SETUP.EXE";
+    ASSERT_TRUE(file_exists(copy)) << install.transcript();
+
+    // A log the macros wrote meanwhile: listed only for the uninstall.
+    const std::string log = macros + "\\Sample\\sample.log";
+    write_file(log, "log");
+
     o.program = copy;
     o.working_folder = editor_;
     if (!o.screenshot_folder.empty()) {
@@ -42,6 +69,13 @@ TEST_F(Demo, SamplePackageLifeCycle) {
     RunResult uninstall = run_program(o, agree);
     EXPECT_EQ(uninstall.exit_code, 0u) << uninstall.transcript();
     std::printf("%s", uninstall.transcript().c_str());
+    ASSERT_FALSE(uninstall.shown.empty());
+    EXPECT_NE(uninstall.shown.back().text.find("'" + copy + "'"), std::string::npos)
+        << uninstall.transcript();
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", groups));
+    EXPECT_EQ(groups.data, group_table_with({}));
+    for (const auto& p : placed) EXPECT_EQ(file_exists(p.path), p.after_uninstall) << p.path;
+    EXPECT_FALSE(file_exists(log));
 }
 
 }  // namespace

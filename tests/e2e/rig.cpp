@@ -344,6 +344,9 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
     std::set<HWND> answered;
     HWND progress = nullptr;
     std::set<HWND> seen_progress;
+    // Answerers count the windows they answer: the progress window, recorded
+    // only when the rig happens to see it, takes no place in a script.
+    int answered_count = 0;
     DWORD start = GetTickCount();
     for (;;) {
         if (WaitForSingleObject(process.hProcess, 15) == WAIT_OBJECT_0) break;
@@ -355,12 +358,20 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
         }
         Finder finder{process.dwProcessId, {}};
         EnumWindows(collect, reinterpret_cast<LPARAM>(&finder));
+        // The progress window first: a dialog it owns lies above it, and
+        // its texts are read from the progress window at that moment.
+        std::stable_partition(finder.windows.begin(), finder.windows.end(), [](HWND w) {
+            return GetDlgItem(w, 1002) && GetDlgItem(w, 1003) && GetDlgItem(w, 1004);
+        });
         for (HWND w : finder.windows) {
             if (answered.count(w) && IsWindow(w)) continue;
             // Let the window finish painting before it is read.
             Sleep(60);
             if (!IsWindow(w) || !IsWindowVisible(w)) continue;
             Shown s = describe_window(w);
+            // A window that closed while it was being read (the progress
+            // window at the end of a short install) is not one to answer.
+            if (!IsWindow(w)) continue;
             if (s.kind == Kind::progress) {
                 progress = w;
                 if (!seen_progress.count(w)) {
@@ -381,7 +392,7 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
             if (!options.screenshot_folder.empty())
                 save_screenshot(w, options.screenshot_folder, index, s.kind);
             if (getenv("E2E_TIMING")) fprintf(stderr, "window %d at %lu ms\n", index, GetTickCount() - start);
-            Reply reply = answer(s, index);
+            Reply reply = answer(s, answered_count++);
             answered.insert(w);
             if (reply.type == Reply::stop) {
                 result.script_exhausted = true;
@@ -658,6 +669,7 @@ EditorWindow::EditorWindow(bool visible, const char* class_name) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = class_name;
     RegisterClassA(&wc);
+    class_name_ = class_name;
     window_ = CreateWindowA(class_name, "stand-in editor", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
                             0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
 }
@@ -665,7 +677,9 @@ EditorWindow::EditorWindow(bool visible, const char* class_name) {
 EditorWindow::~EditorWindow() { close(); }
 
 void EditorWindow::close() {
-    if (window_) DestroyWindow(window_);
+    if (!window_) return;
+    DestroyWindow(window_);
+    UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
     window_ = nullptr;
 }
 

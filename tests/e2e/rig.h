@@ -57,7 +57,8 @@ struct RunResult {
     std::string transcript() const;  // readable (UTF-8) record of the run
 };
 
-// Called for each window with its record and its index in the run; returns
+// Called for each window with its record and the number of windows answered
+// before it (the progress window, never answered, is not counted); returns
 // the answer. A test can also act on the world here (close the editor).
 using Answerer = std::function<Reply(const Shown&, int)>;
 
@@ -154,6 +155,9 @@ public:
 
 private:
     HWND window_ = nullptr;
+    // Class names are matched without regard to case when registered, so the
+    // class goes with its window: a later class differing only in case is new.
+    std::string class_name_;
 };
 
 // A menu list of 80 empty slots, and helpers to build stored lists.

@@ -50,7 +50,9 @@ void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));
     EXPECT_EQ(to_utf8(s.caption), to_utf8(caption));
     EXPECT_EQ(int(s.icon), int(icon));
-    if (icon != BoxIcon::question) EXPECT_EQ(s.buttons, std::vector<int>{IDOK});
+    if (icon != BoxIcon::question) {
+        EXPECT_EQ(s.buttons, std::vector<int>{IDOK});
+    }
 }
 
 void expect_dialog(const Shown& s, Kind kind, const std::string& text) {

@@ -1,0 +1,12 @@
+#include "driver/setup_mode.h"
+
+namespace setup {
+
+SetupMode mode_for_versions(std::uint32_t package_version, std::uint32_t recorded_version,
+                            std::uint32_t copy_version) {
+    if (recorded_version == 0 || copy_version == 0) return SetupMode::install;
+    if (copy_version == package_version) return SetupMode::uninstall;
+    return copy_version > package_version ? SetupMode::refuse : SetupMode::update;
+}
+
+}  // namespace setup

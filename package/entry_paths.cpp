@@ -1,0 +1,67 @@
+#include "package/entry_paths.h"
+
+#include "package/package_file.h"
+#include "package/path_rules.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/system_info.h"
+
+namespace setup {
+
+namespace {
+
+void read_value(const char* package_path, const char* section, const char* key, char* out,
+                std::size_t size) {
+    platform::get_private_profile_string(section, key, "", out, size, package_path);
+}
+
+}  // namespace
+
+int resolve_source_path(const char* package_path, const char* section, const char* file_key,
+                        const char* source_folder, char (&out)[kPathBuffer]) {
+    char file_value[kFileNameBuffer];
+    read_value(package_path, section, file_key, file_value, sizeof file_value);
+    return source_path_from_value(source_folder, file_value, out);
+}
+
+int resolve_target_path(const char* package_path, const char* section, const char* file_key,
+                        const char* path_key, char (&out)[kPathBuffer]) {
+    char file_value[kFileNameBuffer];
+    read_value(package_path, section, file_key, file_value, sizeof file_value);
+    if (file_value[0] == '\0') return kEntryMissing;
+    char path_value[kPathBuffer];
+    read_value(package_path, section, path_key, path_value, sizeof path_value);
+    return target_path_from_values(file_value, path_value, out);
+}
+
+bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
+                          const char* macro_folder, bool relative_to_macro_folder) {
+    const FolderSources folders{editor_folder, macro_folder, platform::get_windows_directory,
+                                platform::get_system_directory};
+    return expand_with_folders(path, folders, relative_to_macro_folder);
+}
+
+bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
+                            const char* macro_folder) {
+    return expand_folder_tokens(path, editor_folder, macro_folder, true);
+}
+
+bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
+                        const char* macro_folder) {
+    return expand_folder_tokens(path, editor_folder, macro_folder, false);
+}
+
+int is_same_file(const char* a, const char* b) {
+    if (same_path_text(a, b)) return 0;
+    // A path without a short form (a file that does not exist yet), or with
+    // one that does not fit, is another file.
+    char short_a[kPathBuffer];
+    char short_b[kPathBuffer];
+    unsigned long length_a = platform::get_short_path_name(a, short_a, sizeof short_a);
+    if (length_a == 0 || length_a >= sizeof short_a) return 1;
+    unsigned long length_b = platform::get_short_path_name(b, short_b, sizeof short_b);
+    if (length_b == 0 || length_b >= sizeof short_b) return 1;
+    return same_path_text(short_a, short_b) ? 0 : 1;
+}
+
+}  // namespace setup

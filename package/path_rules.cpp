@@ -1,0 +1,91 @@
+#include "package/path_rules.h"
+
+namespace setup {
+
+namespace {
+
+enum class Token { macro_folder, editor_folder, windows_folder, system_folder };
+
+struct TokenSpelling {
+    const char* text;
+    Token token;
+};
+
+// Tested in this order at the very start of a path.
+constexpr TokenSpelling kTokens[] = {
+    {"\\macrodir", Token::macro_folder},
+    {"\\zentropedir", Token::editor_folder},
+    {"\\windowsdir", Token::windows_folder},
+    {"\\winsysdir", Token::system_folder},
+};
+
+constexpr unsigned char ascii_lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Builds the parts in a scratch buffer first, so that a part may lie in `out`
+// and a result that does not fit leaves `out` as it was.
+bool replace_with(char (&out)[kPathBuffer], std::initializer_list<const char*> parts) {
+    char joined[kPathBuffer];
+    if (!join_texts(joined, parts)) return false;
+    return copy_text(out, joined);
+}
+
+}  // namespace
+
+int source_path_from_value(const char* source_folder, const char* file_value,
+                           char (&out)[kPathBuffer]) {
+    if (file_value[0] == '\0') return kEntryMissing;
+    return replace_with(out, {source_folder, "\\", file_value}) ? kEntryResolved : kEntryTooLong;
+}
+
+int target_path_from_values(const char* file_value, const char* path_value,
+                            char (&out)[kPathBuffer]) {
+    if (file_value[0] == '\0') return kEntryMissing;
+    // A path value that does not end in a backslash names the target file itself.
+    const char* name = "";
+    if (path_value[0] == '\0' || ends_with_backslash(path_value))
+        name = after_last_backslash(file_value);
+    return replace_with(out, {path_value, name}) ? kEntryResolved : kEntryTooLong;
+}
+
+bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders,
+                         bool relative_to_macro_folder) {
+    for (const TokenSpelling& t : kTokens) {
+        if (!begins_with(path, t.text)) continue;
+        const char* rest = path + text_length(t.text);
+        char system_folder[kSystemFolderBuffer] = {};
+        const char* replacement = system_folder;
+        switch (t.token) {
+        case Token::macro_folder: replacement = folders.macro_folder; break;
+        case Token::editor_folder: replacement = folders.editor_folder; break;
+        case Token::windows_folder: folders.windows_folder(system_folder, sizeof system_folder); break;
+        case Token::system_folder: folders.system_folder(system_folder, sizeof system_folder); break;
+        }
+        // The query's result is not looked at; whatever it left is kept terminated.
+        system_folder[kSystemFolderBuffer - 1] = '\0';
+        return replace_with(path, {replacement, rest});
+    }
+    if (!relative_to_macro_folder) return true;
+    return replace_with(path, {folders.macro_folder, "\\", path});
+}
+
+bool same_path_text(const char* a, const char* b) {
+    for (;;) {
+        auto x = static_cast<unsigned char>(*a);
+        auto y = static_cast<unsigned char>(*b);
+        if (is_lead_byte(x)) {
+            if (x != y || a[1] != b[1]) return false;
+            if (a[1] == '\0') return true;  // a lone lead byte ends both texts
+            a += 2;
+            b += 2;
+            continue;
+        }
+        if (ascii_lower(x) != ascii_lower(y)) return false;
+        if (x == 0) return true;
+        ++a;
+        ++b;
+    }
+}
+
+}  // namespace setup

@@ -1,0 +1,217 @@
+// The benchmark of scripts/bench.sh, kept out of the normal test run by its
+// DISABLED_ prefix. Two figures, each against the plain program
+// tests/fixtures/bench_baseline.exe (found beside the launch recorder):
+//   install work: 10 macros and 10 files of mixed sizes, 20 MiB in all, into
+//     an empty menu, from the moment the confirmation is answered to the
+//     moment the completion notice appears; the baseline answers a message
+//     box, copies the same files to the same targets and shows a second box;
+//   start-up: from process creation to the first dialog on screen; the
+//     baseline shows one message box.
+// Runs alternate; each figure is the ratio of the medians. Windows are
+// watched every millisecond and answered at once, so the time dialogs spend
+// on screen is in neither figure.
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kRuns = 11;
+
+double now_ms() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+struct Found {
+    DWORD process;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM parameter) {
+    auto* f = reinterpret_cast<Found*>(parameter);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[16] = {};
+    if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
+        std::string(cls) == "#32770" && !GetDlgItem(window, 1003))  // not the progress window
+        f->windows.push_back(window);
+    return TRUE;
+}
+
+// The first visible dialog or box of the process other than `not_this`.
+HWND wait_for_dialog(const PROCESS_INFORMATION& p, HWND not_this, double& seen_at) {
+    for (double start = now_ms(); now_ms() - start < 60000;) {
+        Found f{p.dwProcessId, {}};
+        EnumWindows(collect, LPARAM(&f));
+        for (HWND w : f.windows)
+            if (w != not_this) {
+                seen_at = now_ms();
+                return w;
+            }
+        if (WaitForSingleObject(p.hProcess, 1) == WAIT_OBJECT_0) break;
+    }
+    return nullptr;
+}
+
+void answer(HWND window, int id) { PostMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0); }
+
+struct Started {
+    PROCESS_INFORMATION process{};
+    double created_at = 0;
+};
+
+Started start(const std::string& command, const std::string& folder) {
+    Started s;
+    STARTUPINFOA startup{sizeof startup};
+    std::string line = command;
+    s.created_at = now_ms();
+    EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &startup, &s.process))
+        << command;
+    return s;
+}
+
+void finish(Started& s, HWND last) {
+    answer(last, IDOK);
+    EXPECT_EQ(WaitForSingleObject(s.process.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(s.process.hThread);
+    CloseHandle(s.process.hProcess);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string list_of(const std::vector<double>& v) {
+    std::string out;
+    char one[32];
+    for (double x : v) {
+        std::snprintf(one, sizeof one, " %.1f", x);
+        out += one;
+    }
+    return out;
+}
+
+class Benchmark : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        std::string recorder = rig_paths().launch_recorder;
+        baseline_ = recorder.substr(0, recorder.rfind('\\') + 1) + "bench_baseline.exe";
+        macro_ = editor_ + "\\MACRO";
+        package_ = root_ + "\\pkg";
+        make_folders(package_);
+        copy_file(rig_paths().setup_exe, package_ + "\\SETUP.EXE");
+
+        // Sizes from a few bytes to a few MiB, 20 MiB in all.
+        std::vector<std::size_t> sizes = {10, 200, 1500, 8 << 10, 30 << 10, 100 << 10, 300 << 10,
+                                          700 << 10, 1 << 20, 2 << 20, 50, 5 << 10, 60 << 10,
+                                          250 << 10, 600 << 10, 3 << 19, 2 << 20, 3 << 20, 4 << 20};
+        std::size_t sum = 0;
+        for (std::size_t n : sizes) sum += n;
+        sizes.push_back((20u << 20) - sum);
+        std::string zms = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=bench\r\n"
+                          "InternalName=Bench\r\nMacroVersion=1\r\n[Group]\r\nInstallToMainGroup=yes\r\n";
+        std::string macros = "[Install Macros]\r\n", files = "[Install Files]\r\n", list;
+        std::uint32_t seed = 12345;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            bool macro = i < 10;
+            int n = int(i % 10) + 1;
+            std::string name = (macro ? "m" : "f") + std::to_string(n) + (macro ? ".mac" : ".dat");
+            std::string bytes(sizes[i], '\0');
+            for (char& c : bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+            write_file(package_ + "\\" + name, bytes);
+            (macro ? macros : files) += "FileName" + std::to_string(n) + "=" + name + "\r\n" +
+                                        (macro ? "MacroTitle" + std::to_string(n) + "=" + name + "\r\n" : "");
+            list += package_ + "\\" + name + "|" + macro_ + "\\" + name + "\n";
+        }
+        write_file(package_ + "\\SETUP.ZMS", zms + macros + files);
+        list_ = root_ + "\\copies.txt";
+        write_file(list_, list);
+    }
+
+    // A machine as before the first install: the editor, its empty menu and
+    // an empty macro folder.
+    void fresh_machine() {
+        reset_registry();
+        remove_tree(macro_);
+        EditorSetup e;
+        e.folder = editor_;
+        e.macro_path = true;
+        e.macro_path_value = macro_;
+        install_editor(e);
+        make_folders(macro_);
+    }
+
+    // Answer the first dialog, time until the next one appears.
+    double timed_work(const std::string& command) {
+        Started s = start(command, package_);
+        double t0 = 0, t1 = 0;
+        HWND first = wait_for_dialog(s.process, nullptr, t0);
+        EXPECT_NE(first, nullptr);
+        t0 = now_ms();
+        answer(first, IDOK);
+        HWND second = wait_for_dialog(s.process, first, t1);
+        EXPECT_NE(second, nullptr);
+        finish(s, second);
+        return t1 - t0;
+    }
+
+    double timed_start(const std::string& command, bool cancel_box_follows) {
+        Started s = start(command, package_);
+        double t1 = 0;
+        HWND first = wait_for_dialog(s.process, nullptr, t1);
+        EXPECT_NE(first, nullptr);
+        if (cancel_box_follows) {
+            answer(first, IDCANCEL);
+            double ignored;
+            first = wait_for_dialog(s.process, first, ignored);
+        }
+        finish(s, first);
+        return t1 - s.created_at;
+    }
+
+    std::string baseline_, macro_, package_, list_;
+};
+
+TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
+    std::string setup = "\"" + package_ + "\\SETUP.EXE\"";
+    std::string plain = "\"" + baseline_ + "\"";
+    std::vector<double> setup_work, plain_work, setup_start, plain_start;
+    for (int run = 0; run < kRuns; ++run) {
+        fresh_machine();
+        setup_work.push_back(timed_work(setup));
+        EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
+        fresh_machine();
+        plain_work.push_back(timed_work(plain + " copy " + list_));
+        EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
+    }
+    fresh_machine();
+    for (int run = 0; run < kRuns; ++run) {
+        setup_start.push_back(timed_start(setup, true));
+        plain_start.push_back(timed_start(plain + " box", false));
+    }
+    double work = median(setup_work) / median(plain_work);
+    double started = median(setup_start) / median(plain_start);
+    std::printf("install work (ms): SETUP%s\n                   baseline%s\n", list_of(setup_work).c_str(),
+                list_of(plain_work).c_str());
+    std::printf("start-up (ms):     SETUP%s\n                   baseline%s\n", list_of(setup_start).c_str(),
+                list_of(plain_start).c_str());
+    std::printf("install work: median %.1f ms against %.1f ms, ratio %.2f (target 1.25)\n",
+                median(setup_work), median(plain_work), work);
+    std::printf("start-up:     median %.1f ms against %.1f ms, ratio %.2f (target 1.20)\n",
+                median(setup_start), median(plain_start), started);
+}
+
+}  // namespace
+}  // namespace e2e
