@@ -30,6 +30,16 @@ target_link_libraries(setup PRIVATE setup_engine)
 set_source_files_properties(resources/setup.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${CMAKE_SOURCE_DIR}/resources/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")
 
+# The package author's checker, from the same package-reading code.
+add_library(zmscheck_checks STATIC checker/package_checks.cpp)
+target_compile_options(zmscheck_checks PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_libraries(zmscheck_checks PUBLIC setup_engine)
+add_executable(zmscheck checker/zmscheck_main.cpp)
+set_target_properties(zmscheck PROPERTIES OUTPUT_NAME ZMSCHECK SUFFIX .EXE)
+target_compile_options(zmscheck PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(zmscheck PRIVATE ${SETUP_PRODUCT_LINK} -mconsole)
+target_link_libraries(zmscheck PRIVATE zmscheck_checks)
+
 include(cmake/windows_tests.cmake)
 
 if(SETUP_HOST_TESTS)

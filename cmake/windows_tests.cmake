@@ -11,12 +11,12 @@ add_test(NAME wine_unit_tests COMMAND unit_tests)
 # Engine code against the real registry, profile and file functions.
 file(GLOB WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 add_executable(wine_tests ${WINE_TEST_SOURCES})
-target_link_libraries(wine_tests setup_engine gtest_main)
+target_link_libraries(wine_tests zmscheck_checks setup_engine gtest_main)
 target_link_options(wine_tests PRIVATE -static)
 add_test(NAME wine_platform_tests COMMAND wine_tests)
-add_dependencies(wine_tests setup)
+add_dependencies(wine_tests setup zmscheck)
 set_tests_properties(wine_platform_tests PROPERTIES RESOURCE_LOCK wine_registry
-    ENVIRONMENT "SETUP_EXE_PATH=Z:$<TARGET_FILE:setup>")
+    ENVIRONMENT "SETUP_EXE_PATH=Z:$<TARGET_FILE:setup>;ZMSCHECK_EXE_PATH=Z:$<TARGET_FILE:zmscheck>")
 
 # Fixture programs of the end-to-end suite.
 add_executable(launch_recorder tests/fixtures/launch_recorder.cpp)
@@ -35,10 +35,11 @@ file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(e2e_tests ${E2E_SOURCES})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
-add_dependencies(e2e_tests setup launch_recorder bench_baseline)
+add_dependencies(e2e_tests setup launch_recorder bench_baseline zmscheck)
 add_test(NAME e2e_tests COMMAND e2e_tests
     --setup-exe=$<TARGET_FILE:setup>
     --launch-recorder=$<TARGET_FILE:launch_recorder>
     --resources=${CMAKE_SOURCE_DIR}/resources
-    --sample=${CMAKE_SOURCE_DIR}/sample)
+    --sample=${CMAKE_SOURCE_DIR}/sample
+    --zmscheck=$<TARGET_FILE:zmscheck>)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)

@@ -13,10 +13,10 @@ struct TokenSpelling {
 
 // Tested in this order at the very start of a path.
 constexpr TokenSpelling kTokens[] = {
-    {"\\macrodir", Token::macro_folder},
-    {"\\zentropedir", Token::editor_folder},
-    {"\\windowsdir", Token::windows_folder},
-    {"\\winsysdir", Token::system_folder},
+    {kFolderTokens[0], Token::macro_folder},
+    {kFolderTokens[1], Token::editor_folder},
+    {kFolderTokens[2], Token::windows_folder},
+    {kFolderTokens[3], Token::system_folder},
 };
 
 constexpr unsigned char ascii_lower(unsigned char c) {

@@ -20,6 +20,10 @@ int source_path_from_value(const char* source_folder, const char* file_value,
 int target_path_from_values(const char* file_value, const char* path_value,
                             char (&out)[kPathBuffer]);
 
+// The folder tokens as packages spell them, in the order they are tried.
+inline constexpr const char* kFolderTokens[] = {"\\macrodir", "\\zentropedir", "\\windowsdir",
+                                                "\\winsysdir"};
+
 // Fills a buffer of `size` bytes with a system folder, as GetWindowsDirectoryA does.
 using FolderQuery = unsigned (*)(char* out, std::size_t size);
 

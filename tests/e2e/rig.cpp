@@ -120,10 +120,20 @@ bool shows_uninstall_picture(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
     if (!picture || setup_side.colours.empty()) return false;
-    RECT r;
-    GetWindowRect(picture, &r);
-    Pixels screen = capture_screen(r);
-    return best_match(screen, uninstall_side) > best_match(screen, setup_side);
+    // A dialog just shown may not be painted yet: look again until one of
+    // the two pictures is clearly on the screen.
+    long enough = long(setup_side.colours.size()) * 9 / 10;
+    long as_uninstall = 0, as_setup = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        RECT r;
+        GetWindowRect(picture, &r);
+        Pixels screen = capture_screen(r);
+        as_uninstall = best_match(screen, uninstall_side);
+        as_setup = best_match(screen, setup_side);
+        if (std::max(as_uninstall, as_setup) >= enough && as_uninstall != as_setup) break;
+        Sleep(25);
+    }
+    return as_uninstall > as_setup;
 }
 
 // Which standard icon a message box shows: drawn here on the same background
@@ -431,6 +441,7 @@ void parse_rig_arguments(int argc, char** argv) {
         take("--launch-recorder=", g_paths.launch_recorder);
         take("--resources=", g_paths.resources);
         take("--sample=", g_paths.sample);
+        take("--zmscheck=", g_paths.zmscheck);
     }
 }
 

@@ -83,6 +83,7 @@ struct RigPaths {
     std::string launch_recorder;  // Windows path of the launch recorder
     std::string resources;        // Windows path of the resources folder
     std::string sample;           // Windows path of the sample package
+    std::string zmscheck;         // Windows path of ZMSCHECK.EXE
 };
 const RigPaths& rig_paths();
 void parse_rig_arguments(int argc, char** argv);

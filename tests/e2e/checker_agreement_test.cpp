@@ -1,0 +1,124 @@
+// The package checker and the installer agree: what the checker says is
+// never installed or never removed, SETUP.EXE indeed leaves alone.
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+Reply agree(const Shown& s, int) {
+    if (s.kind == Kind::box && s.icon == BoxIcon::question) return click(IDYES);
+    if (s.kind == Kind::overwrite) return click(IDYES);
+    return click(IDOK);
+}
+
+class CheckerAgreement : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        macro_ = editor_ + "\\MACRO";
+    }
+
+    // ZMSCHECK.EXE's output lines for a package description file.
+    std::string check(const std::string& zms_path) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE read_end, write_end;
+        CreatePipe(&read_end, &write_end, &inherit, 0);
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si{sizeof si};
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write_end;
+        si.hStdError = write_end;
+        PROCESS_INFORMATION pi;
+        std::string command = "\"" + rig_paths().zmscheck + "\" " + zms_path;
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+            return "";
+        CloseHandle(write_end);
+        std::string out;
+        char buffer[4096];
+        DWORD got;
+        while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
+        WaitForSingleObject(pi.hProcess, 10000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        CloseHandle(read_end);
+        return out;
+    }
+
+    void prepare_editor() {
+        EditorSetup e;
+        e.folder = editor_;
+        e.macro_path = true;
+        e.macro_path_value = macro_;
+        install_editor(e);
+        make_folders(macro_);
+    }
+
+    RunResult run_agreeing(const std::string& program) {
+        RunOptions o;
+        o.program = program;
+        o.working_folder = program.substr(0, program.rfind('\\'));
+        RunResult r = run_program(o, agree);
+        EXPECT_FALSE(r.timed_out) << r.transcript();
+        return r;
+    }
+
+    std::string macro_;
+};
+
+TEST_F(CheckerAgreement, EntriesTheCheckerCallsUninstalledAreNotInstalled) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    prepare_editor();
+    std::string macros = "[Install Macros]\r\n";
+    for (int n = 1; n <= 11; ++n)
+        macros += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\nMacroTitle" +
+                  std::to_string(n) + "=M" + std::to_string(n) + "\r\n";
+    std::string folder = write_package(
+        "pkg", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=Agree\r\nMacroVersion=1\r\n" +
+                   macros + "[Install Files]\r\nFileName1=one.txt\r\nFileName3=three.txt\r\n"
+                   "[Make Directory]\r\n1=\\macrodir\\A\r\n3=\\macrodir\\C\r\n"
+                   "[Group]\r\nInstallToMainGroup=no\r\nGroupName=G\r\n");
+    for (int n = 1; n <= 11; ++n) write_file(folder + "\\m" + std::to_string(n) + ".mac", "m");
+    write_file(folder + "\\one.txt", "1");
+    write_file(folder + "\\three.txt", "3");
+
+    std::string report = check(folder + "\\SETUP.ZMS");
+    EXPECT_NE(report.find("[Install Macros] FileName11: warning: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("[Install Files] FileName3: warning: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("[Make Directory] 3: warning: "), std::string::npos) << to_utf8(report);
+
+    RunResult r = run_agreeing(folder + "\\SETUP.EXE");
+    EXPECT_NE(r.shown.back().text.find("ｾｯﾄｱｯﾌﾟが完了しました。"), std::string::npos) << r.transcript();
+    EXPECT_TRUE(file_exists(macro_ + "\\m10.mac"));
+    EXPECT_FALSE(file_exists(macro_ + "\\m11.mac"));
+    EXPECT_TRUE(file_exists(macro_ + "\\one.txt"));
+    EXPECT_FALSE(file_exists(macro_ + "\\three.txt"));
+    EXPECT_TRUE(folder_exists(macro_ + "\\A"));
+    EXPECT_FALSE(folder_exists(macro_ + "\\C"));
+}
+
+TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    prepare_editor();
+    std::string folder = write_package(
+        "pkg", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=Agree\r\nMacroVersion=1\r\n"
+               "[Install Macros]\r\nFileName1=m1.mac\r\nMacroTitle1=M1\r\n"
+               "[UnInstall Files]\r\nFileName1=first.log\r\nUnInstallOption2=1\r\nFileName4=fourth.log\r\n"
+               "[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(folder + "\\m1.mac", "m");
+
+    std::string report = check(folder + "\\SETUP.ZMS");
+    EXPECT_NE(report.find("[UnInstall Files] FileName4: warning: "), std::string::npos) << to_utf8(report);
+    EXPECT_EQ(report.find("[UnInstall Files] FileName1:"), std::string::npos) << to_utf8(report);
+
+    run_agreeing(folder + "\\SETUP.EXE");
+    ASSERT_TRUE(file_exists(macro_ + "\\SETUP.EXE"));
+    write_file(macro_ + "\\first.log", "log");
+    write_file(macro_ + "\\fourth.log", "log");
+    RunResult r = run_agreeing(macro_ + "\\SETUP.EXE");
+    EXPECT_FALSE(file_exists(macro_ + "\\m1.mac")) << r.transcript();
+    EXPECT_FALSE(file_exists(macro_ + "\\first.log"));
+    EXPECT_TRUE(file_exists(macro_ + "\\fourth.log"));
+}
+
+}  // namespace
+}  // namespace e2e
