@@ -5,12 +5,6 @@
 namespace e2e {
 namespace {
 
-Reply agree(const Shown& s, int) {
-    if (s.kind == Kind::box && s.icon == BoxIcon::question) return click(IDYES);
-    if (s.kind == Kind::overwrite) return click(IDYES);
-    return click(IDOK);
-}
-
 class CheckerAgreement : public Scenario {
 protected:
     void SetUp() override {
@@ -57,7 +51,7 @@ protected:
         RunOptions o;
         o.program = program;
         o.working_folder = program.substr(0, program.rfind('\\'));
-        RunResult r = run_program(o, agree);
+        RunResult r = run_program(o, agree_to_everything);
         EXPECT_FALSE(r.timed_out) << r.transcript();
         return r;
     }

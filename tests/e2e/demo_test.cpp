@@ -8,13 +8,6 @@
 namespace e2e {
 namespace {
 
-// Agrees to everything, as a user who wants the package in and then out.
-Reply agree(const Shown& s, int) {
-    if (s.kind == Kind::box && s.icon == BoxIcon::question) return click(IDYES);
-    if (s.kind == Kind::overwrite) return click(IDYES);
-    return click(IDOK);
-}
-
 class Demo : public Scenario {};
 
 TEST_F(Demo, SamplePackageLifeCycle) {
@@ -28,7 +21,7 @@ TEST_F(Demo, SamplePackageLifeCycle) {
     o.program = package + "\\SETUP.EXE";
     o.working_folder = package;
     if (const char* shots = std::getenv("E2E_SCREENSHOTS")) o.screenshot_folder = std::string(shots) + "/install";
-    RunResult install = run_program(o, agree);
+    RunResult install = run_program(o, agree_to_everything);
     EXPECT_EQ(install.exit_code, 0u) << install.transcript();
     std::printf("%s", install.transcript().c_str());
 
@@ -66,7 +59,7 @@ TEST_F(Demo, SamplePackageLifeCycle) {
     if (!o.screenshot_folder.empty()) {
         o.screenshot_folder = std::string(std::getenv("E2E_SCREENSHOTS")) + "/uninstall";
     }
-    RunResult uninstall = run_program(o, agree);
+    RunResult uninstall = run_program(o, agree_to_everything);
     EXPECT_EQ(uninstall.exit_code, 0u) << uninstall.transcript();
     std::printf("%s", uninstall.transcript().c_str());
     ASSERT_FALSE(uninstall.shown.empty());

@@ -4,6 +4,7 @@
 // and every way the run can end early. Each scenario compares what changed
 // in the registry and on disk with exactly what the run must leave.
 #include "tests/e2e/scenario.h"
+#include "tests/common/write_lock.h"
 
 #include <sddl.h>
 
@@ -180,28 +181,6 @@ Diff new_record(const Diff& values) {
 }
 std::string binary(const std::string& bytes) { return "binary " + printable(bytes); }
 std::string dword(std::uint32_t n) { return "dword " + std::to_string(n); }
-
-// Denies writing to a key of the editor's (its values can still be read).
-class WriteLock {
-public:
-    explicit WriteLock(const char* path) : path_(path) { apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)"); }
-    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-private:
-    void apply(const char* sddl) {
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                                         nullptr));
-        HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, &key), ERROR_SUCCESS);
-        EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-        RegCloseKey(key);
-        LocalFree(sd);
-    }
-    const char* path_;
-};
 
 // What a complete install of a package with macro a.mac alone, into the
 // main menu, leaves in the registry and in the macro folder.

@@ -23,13 +23,6 @@ std::string package(const std::string& version) {
            "[Group]\r\nInstallToMainGroup=no\r\nGroupName=ﾗｲﾌ\r\n";
 }
 
-// Agrees to everything, overwriting included.
-Reply agree(const Shown& s, int) {
-    if (s.kind == Kind::box && s.icon == BoxIcon::question) return click(IDYES);
-    if (s.kind == Kind::overwrite) return click(IDYES);
-    return click(IDOK);
-}
-
 class LifeCycle : public Scenario {
 protected:
     // The stand-in editor with a menu entry of its own in the main menu and
@@ -58,7 +51,7 @@ protected:
         RunOptions o;
         o.program = program;
         o.working_folder = program.substr(0, program.rfind('\\'));
-        RunResult r = run_program(o, agree);
+        RunResult r = run_program(o, agree_to_everything);
         EXPECT_FALSE(r.timed_out) << r.transcript();
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return r;

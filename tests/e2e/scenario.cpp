@@ -45,6 +45,12 @@ RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script) {
 
 Scenario::World Scenario::world() const { return {snapshot_registry(), snapshot_files(root_)}; }
 
+Reply agree_to_everything(const Shown& s, int) {
+    if (s.kind == Kind::box && s.icon == BoxIcon::question) return click(IDYES);
+    if (s.kind == Kind::overwrite) return click(IDYES);
+    return click(IDOK);
+}
+
 void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std::string& caption) {
     EXPECT_EQ(s.kind, Kind::box);
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));

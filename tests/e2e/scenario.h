@@ -39,6 +39,10 @@ protected:
     std::string editor_;  // the editor folder
 };
 
+// Agrees to everything, overwriting included: a user who wants the package
+// in, and then out again.
+Reply agree_to_everything(const Shown& s, int index);
+
 // A message box with this text, caption and icon, and OK alone.
 void expect_box(const Shown& s, const std::string& text, BoxIcon icon,
                 const std::string& caption = kTitle);

@@ -5,6 +5,7 @@
 // scenario checks what was shown and what is left: the menu list and group
 // names byte for byte, the record, the counter and the files.
 #include "tests/e2e/scenario.h"
+#include "tests/common/write_lock.h"
 
 #include <sddl.h>
 
@@ -149,27 +150,6 @@ struct Installed {
     // whether the value was written back.
     DWORD list_type = REG_BINARY;
     DWORD group_type = REG_BINARY;
-};
-
-// Denies writing to Assign.dat while it lives; reading still works.
-class AssignWriteLock {
-public:
-    AssignWriteLock() { apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)"); }
-    ~AssignWriteLock() { apply("D:(A;;KA;;;WD)"); }
-    AssignWriteLock(const AssignWriteLock&) = delete;
-    AssignWriteLock& operator=(const AssignWriteLock&) = delete;
-
-private:
-    static void apply(const char* sddl) {
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                                         nullptr));
-        HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kAssignKey, 0, WRITE_DAC, &key), ERROR_SUCCESS);
-        EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-        RegCloseKey(key);
-        LocalFree(sd);
-    }
 };
 
 class Uninstall : public Scenario {
@@ -454,7 +434,7 @@ TEST_F(Uninstall, MenuListNotWritableStopsBeforeAnyChangeAndTheNextRunRepeats) {
     install();
     World before = world();
     {
-        AssignWriteLock lock;
+        WriteLock lock(kAssignKey);
         RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK)});
         expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kMenuListRefused});
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "registration/install_record.h"
+#include "tests/common/write_lock.h"
 
 namespace {
 
@@ -100,38 +101,6 @@ std::vector<std::string> value_names(const char* path) {
 Raw dword(std::uint32_t v) {
     return {REG_DWORD, std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}};
 }
-
-// Denies setting values and creating subkeys on one key while it lives; the
-// key can still be opened for reading.
-class WriteLock {
-public:
-    explicit WriteLock(const char* path) : path_(path) {
-        apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
-        HKEY key;
-        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, KEY_WRITE, &key);
-        if (status == ERROR_SUCCESS) RegCloseKey(key);
-        EXPECT_EQ(status, ERROR_ACCESS_DENIED) << "the lock on " << path_ << " does not hold";
-    }
-    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-private:
-    void apply(const char* sddl) {
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                                         nullptr));
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
-            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-            RegCloseKey(key);
-        } else {
-            ADD_FAILURE() << "cannot change the access rights of " << path_;
-        }
-        LocalFree(sd);
-    }
-    const char* path_;
-};
 
 std::string record_path(const char* internal_name) {
     char path[setup::kRecordKeyBuffer];

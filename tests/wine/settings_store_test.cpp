@@ -15,6 +15,7 @@
 #include <string>
 
 #include "registration/settings_store.h"
+#include "tests/common/write_lock.h"
 
 namespace {
 
@@ -77,38 +78,6 @@ bool key_exists(const char* path) {
     RegCloseKey(key);
     return true;
 }
-
-// Denies setting values and creating subkeys on one key while it lives; the
-// key can still be opened for reading.
-class WriteLock {
-public:
-    explicit WriteLock(const char* path) : path_(path) {
-        apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
-        HKEY key;
-        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, KEY_WRITE, &key);
-        if (status == ERROR_SUCCESS) RegCloseKey(key);
-        EXPECT_EQ(status, ERROR_ACCESS_DENIED) << "the lock on " << path_ << " does not hold";
-    }
-    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-private:
-    void apply(const char* sddl) {
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                                         nullptr));
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
-            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-            RegCloseKey(key);
-        } else {
-            ADD_FAILURE() << "cannot change the access rights of " << path_;
-        }
-        LocalFree(sd);
-    }
-    const char* path_;
-};
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
