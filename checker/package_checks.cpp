@@ -155,16 +155,25 @@ void check_header(Checker& c) {
     }
 }
 
-// Entries beyond the first missing FileName, or beyond ten, are never read.
-void check_unread_entries(Checker& c, const char* section, unsigned last_read, bool removal) {
+// Each key "<base><number>" of a section with a number beyond `after` and
+// a value: the entries the installer's walks never reach.
+template <class Found>
+void for_each_key_beyond(Checker& c, const char* section, const char* base, unsigned after,
+                         Found found) {
     static char keys[32768];
     section_keys(c, section, keys);
     for (const char* key = keys; *key; key += text_length(key) + 1) {
-        unsigned n = key_number(key, "FileName");
-        if (n <= last_read) continue;
-        char value[kFileNameBuffer];
+        unsigned n = key_number(key, base);
+        if (n <= after) continue;
+        char value[kPathBuffer];
         c.read(section, key, value, sizeof value);
-        if (value[0] == '\0') continue;
+        if (value[0] != '\0') found(key, n);
+    }
+}
+
+// Entries beyond the first missing FileName, or beyond ten, are never read.
+void check_unread_entries(Checker& c, const char* section, unsigned last_read, bool removal) {
+    for_each_key_beyond(c, section, "FileName", last_read, [&](const char* key, unsigned n) {
         if (removal)
             c.report(Level::warning, section, key,
                      "この前で削除の対象が終わる (FileName と UnInstallOption のない番号がある) ので、このﾌｧｲﾙはｱﾝｲﾝｽﾄｰﾙで削除されません。");
@@ -173,7 +182,7 @@ void check_unread_entries(Checker& c, const char* section, unsigned last_read, b
         else
             c.report(Level::warning, section, key,
                      "これより前に空の FileName があるので、このｴﾝﾄﾘはｲﾝｽﾄｰﾙされません。");
-    }
+    });
 }
 
 void check_install_section(Checker& c, const char* section, bool macros) {
@@ -273,17 +282,10 @@ void check_folders(Checker& c) {
         if (made_count < 64) copy_text(made[made_count++], folder);
     }
     // A key after the first gap is never made nor removed.
-    static char keys[32768];
-    section_keys(c, kSectionMakeDirectory, keys);
-    for (const char* key = keys; *key; key += text_length(key) + 1) {
-        unsigned n = key_number(key, "");
-        if (n <= k) continue;
-        char value[kPathBuffer];
-        c.read(kSectionMakeDirectory, key, value, sizeof value);
-        if (value[0] != '\0')
-            c.report(Level::warning, kSectionMakeDirectory, key,
-                     "この前の番号が抜けているので、このﾌｫﾙﾀﾞは作成も削除もされません。");
-    }
+    for_each_key_beyond(c, kSectionMakeDirectory, "", k, [&](const char* key, unsigned) {
+        c.report(Level::warning, kSectionMakeDirectory, key,
+                 "この前の番号が抜けているので、このﾌｫﾙﾀﾞは作成も削除もされません。");
+    });
 
     // The uninstall info folder must exist when the copies are made.
     char info[kPathBuffer];

@@ -1,5 +1,6 @@
 // The package checker and the installer agree: what the checker says is
 // never installed or never removed, SETUP.EXE indeed leaves alone.
+#include "tests/common/console_run.h"
 #include "tests/e2e/scenario.h"
 
 namespace e2e {
@@ -14,28 +15,7 @@ protected:
 
     // ZMSCHECK.EXE's output lines for a package description file.
     std::string check(const std::string& zms_path) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE read_end, write_end;
-        CreatePipe(&read_end, &write_end, &inherit, 0);
-        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA si{sizeof si};
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write_end;
-        si.hStdError = write_end;
-        PROCESS_INFORMATION pi;
-        std::string command = "\"" + rig_paths().zmscheck + "\" " + zms_path;
-        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
-            return "";
-        CloseHandle(write_end);
-        std::string out;
-        char buffer[4096];
-        DWORD got;
-        while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
-        WaitForSingleObject(pi.hProcess, 10000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-        CloseHandle(read_end);
-        return out;
+        return run_console("\"" + rig_paths().zmscheck + "\" " + zms_path).output;
     }
 
     void prepare_editor() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/package_checks.h"
+#include "tests/common/console_run.h"
 
 namespace {
 
@@ -164,31 +165,10 @@ TEST(ZmsCheck, ProgramPrintsFindingsAndSummary) {
         {"\"" + std::string(exe) + "\"", 1, "error 0, warning 1, note 0"},
     };
     for (const Run& r : runs) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE read_end, write_end;
-        CreatePipe(&read_end, &write_end, &inherit, 0);
-        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA si{sizeof si};
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write_end;
-        si.hStdError = write_end;
-        PROCESS_INFORMATION pi;
-        std::string command = r.command;
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   folder.c_str(), &si, &pi));
-        CloseHandle(write_end);
-        std::string out;
-        char buffer[4096];
-        DWORD got;
-        while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
-        WaitForSingleObject(pi.hProcess, 10000);
-        DWORD code;
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-        CloseHandle(read_end);
-        EXPECT_EQ(int(code), r.code) << out;
-        EXPECT_NE(out.find(r.must_show), std::string::npos) << out;
+        ConsoleRun run = run_console(r.command, folder);
+        ASSERT_TRUE(run.started) << r.command;
+        EXPECT_EQ(int(run.exit_code), r.code) << run.output;
+        EXPECT_NE(run.output.find(r.must_show), std::string::npos) << run.output;
     }
 }
 
