@@ -377,6 +377,9 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
             if (answered.count(w) && IsWindow(w)) continue;
             // Let the window finish painting before it is read.
             Sleep(60);
+            // Every window of the program has a caption; on a loaded machine
+            // one may be visible a moment before its texts are set.
+            for (int i = 0; i < 300 && IsWindow(w) && window_text(w).empty(); ++i) Sleep(10);
             if (!IsWindow(w) || !IsWindowVisible(w)) continue;
             Shown s = describe_window(w);
             // A window that closed while it was being read (the progress

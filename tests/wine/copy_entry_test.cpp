@@ -130,9 +130,13 @@ private:
             for (HWND w : windows) {
                 if (std::find(answered.begin(), answered.end(), w) != answered.end()) continue;
                 answered.push_back(w);
-                Sleep(30);
                 Seen s;
                 s.overwrite = GetDlgItem(w, 1005) != nullptr;
+                // A loaded machine may show the window before its texts are set.
+                HWND message = GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF);
+                for (int i = 0; i < 300 && (text_of(w).empty() || text_of(message).empty()); ++i)
+                    Sleep(10);
+                Sleep(30);
                 s.caption = text_of(w);
                 s.text = text_of(GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF));
                 s.owner = GetWindow(w, GW_OWNER);
