@@ -1,6 +1,7 @@
 #include "tests/e2e/rig.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -122,7 +123,10 @@ bool shows_uninstall_picture(HWND dialog) {
     if (!picture || setup_side.colours.empty()) return false;
     // A dialog just shown may not be painted yet: look again until one of
     // the two pictures is clearly on the screen.
-    long enough = long(setup_side.colours.size()) * 9 / 10;
+    // The pictures differ in a 20 x 20 mark block alone; the rest of the
+    // control may be clipped or framed, so a clear lead decides.
+    long enough = long(setup_side.colours.size()) * 4 / 10;
+    const long lead = 200;
     long as_uninstall = 0, as_setup = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
         RECT r;
@@ -130,7 +134,8 @@ bool shows_uninstall_picture(HWND dialog) {
         Pixels screen = capture_screen(r);
         as_uninstall = best_match(screen, uninstall_side);
         as_setup = best_match(screen, setup_side);
-        if (std::max(as_uninstall, as_setup) >= enough && as_uninstall != as_setup) break;
+        if (std::max(as_uninstall, as_setup) >= enough && std::labs(as_uninstall - as_setup) >= lead)
+            break;
         Sleep(25);
     }
     return as_uninstall > as_setup;

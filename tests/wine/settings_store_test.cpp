@@ -15,6 +15,7 @@
 #include <string>
 
 #include "registration/settings_store.h"
+#include "tests/common/user_registry.h"
 #include "tests/common/write_lock.h"
 
 namespace {
@@ -25,59 +26,7 @@ constexpr char kEditorRoot[] = "Software\\Pelquorin";
 constexpr char kAssign[] = "Software\\Pelquorin\\Zentrope\\Assign.dat";
 constexpr char kEnv[] = "Software\\Pelquorin\\Zentrope\\Env";
 
-struct Raw {
-    DWORD type;
-    std::string data;
-    bool operator==(const Raw&) const = default;
-};
-
-void make_key(const char* path) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS)
-        << path;
-    RegCloseKey(key);
-}
-
-void put(const char* path, const char* name, const Raw& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS)
-        << path;
-    EXPECT_EQ(RegSetValueExA(key, name, 0, value.type,
-                             reinterpret_cast<const BYTE*>(value.data.data()),
-                             static_cast<DWORD>(value.data.size())),
-              ERROR_SUCCESS)
-        << name;
-    RegCloseKey(key);
-}
-
-std::optional<Raw> get(const char* path, const char* name) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0, size = 0;
-    std::optional<Raw> out;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-        std::string data(size, '\0');
-        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                             &size) == ERROR_SUCCESS) {
-            data.resize(size);
-            out = Raw{type, data};
-        }
-    }
-    RegCloseKey(key);
-    return out;
-}
-
-bool key_exists(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
+using namespace user_registry;
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
