@@ -145,12 +145,7 @@ protected:
     void fresh_machine() {
         reset_registry();
         remove_tree(macro_);
-        EditorSetup e;
-        e.folder = editor_;
-        e.macro_path = true;
-        e.macro_path_value = macro_;
-        install_editor(e);
-        make_folders(macro_);
+        install_editor_with_macro_folder(macro_);
     }
 
     // Answer the first dialog, time until the next one appears.

@@ -18,30 +18,12 @@ protected:
         return run_console("\"" + rig_paths().zmscheck + "\" " + zms_path).output;
     }
 
-    void prepare_editor() {
-        EditorSetup e;
-        e.folder = editor_;
-        e.macro_path = true;
-        e.macro_path_value = macro_;
-        install_editor(e);
-        make_folders(macro_);
-    }
-
-    RunResult run_agreeing(const std::string& program) {
-        RunOptions o;
-        o.program = program;
-        o.working_folder = program.substr(0, program.rfind('\\'));
-        RunResult r = run_program(o, agree_to_everything);
-        EXPECT_FALSE(r.timed_out) << r.transcript();
-        return r;
-    }
-
     std::string macro_;
 };
 
 TEST_F(CheckerAgreement, EntriesTheCheckerCallsUninstalledAreNotInstalled) {
     if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
-    prepare_editor();
+    install_editor_with_macro_folder(macro_);
     std::string macros = "[Install Macros]\r\n";
     for (int n = 1; n <= 11; ++n)
         macros += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\nMacroTitle" +
@@ -72,7 +54,7 @@ TEST_F(CheckerAgreement, EntriesTheCheckerCallsUninstalledAreNotInstalled) {
 
 TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
     if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
-    prepare_editor();
+    install_editor_with_macro_folder(macro_);
     std::string folder = write_package(
         "pkg", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=Agree\r\nMacroVersion=1\r\n"
                "[Install Macros]\r\nFileName1=m1.mac\r\nMacroTitle1=M1\r\n"

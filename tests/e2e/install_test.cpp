@@ -119,12 +119,7 @@ protected:
     // The editor with its macro folder recorded; menu values only when given.
     void editor(const std::string& list = "", const std::string& groups = "",
                 DWORD type = REG_BINARY) {
-        EditorSetup e;
-        e.folder = editor_;
-        e.macro_path = true;
-        e.macro_path_value = macro_;
-        install_editor(e);
-        make_folders(macro_);
+        install_editor_with_macro_folder(macro_);
         if (!list.empty()) set_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", type, list);
         if (!groups.empty()) set_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", type, groups);
     }

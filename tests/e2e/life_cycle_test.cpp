@@ -48,11 +48,7 @@ protected:
     }
 
     RunResult run_agreeing(const std::string& program) {
-        RunOptions o;
-        o.program = program;
-        o.working_folder = program.substr(0, program.rfind('\\'));
-        RunResult r = run_program(o, agree_to_everything);
-        EXPECT_FALSE(r.timed_out) << r.transcript();
+        RunResult r = Scenario::run_agreeing(program);
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return r;
     }

@@ -16,6 +16,24 @@ void Scenario::install_standard_editor() {
     install_editor(e);
 }
 
+void Scenario::install_editor_with_macro_folder(const std::string& macro_folder) {
+    EditorSetup e;
+    e.folder = editor_;
+    e.macro_path = true;
+    e.macro_path_value = macro_folder;
+    install_editor(e);
+    make_folders(macro_folder);
+}
+
+RunResult Scenario::run_agreeing(const std::string& program) {
+    RunOptions o;
+    o.program = program;
+    o.working_folder = program.substr(0, program.rfind('\\'));
+    RunResult r = run_program(o, agree_to_everything);
+    EXPECT_FALSE(r.timed_out) << r.transcript();
+    return r;
+}
+
 std::string Scenario::write_package(const std::string& name, const std::string& zms,
                                     const std::string& exe_name) {
     std::string folder = root_ + "\\" + name;

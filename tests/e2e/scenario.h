@@ -20,6 +20,10 @@ protected:
 
     // C:\e2e\<test>\Zen as the editor folder, settings keys present.
     void install_standard_editor();
+    // The same with "MacroPath" naming `macro_folder`, which is made.
+    void install_editor_with_macro_folder(const std::string& macro_folder);
+    // Starts a program in its own folder and agrees to everything it asks.
+    RunResult run_agreeing(const std::string& program);
     // A package folder with SETUP.EXE and a SETUP.ZMS of the given text.
     std::string write_package(const std::string& name, const std::string& zms,
                               const std::string& exe_name = "SETUP.EXE");
