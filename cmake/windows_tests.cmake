@@ -43,3 +43,6 @@ add_test(NAME e2e_tests COMMAND e2e_tests
     --sample=${CMAKE_SOURCE_DIR}/sample
     --zmscheck=$<TARGET_FILE:zmscheck>)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
+
+# No product file includes a header of a layer above its own.
+add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)

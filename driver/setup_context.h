@@ -9,13 +9,12 @@
 #include "package/cp932_text.h"
 #include "package/package_file.h"
 #include "registration/byte_string.h"
+#include "registration/install_record.h"
 #include "registration/menu_slots.h"
 
 namespace setup {
 
 enum class EditorPresence { not_running = 0, running = 1, closed = 2 };
-
-constexpr std::size_t kRecordKeyBuffer = 288;
 
 struct SetupContext {
     // Kept from pass to pass.

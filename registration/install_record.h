@@ -2,12 +2,15 @@
 // counter kept in the package file copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "driver/setup_context.h"
 #include "platform/registry.h"
 
 namespace setup {
+
+// "Software\Wexly\ZenMacroSetup\" (29 bytes) and an InternalName of up to 255.
+constexpr std::size_t kRecordKeyBuffer = 288;
 
 struct InstallRecordKeys {
     HKEY maker_key = nullptr;    // "Software\Wexly"
