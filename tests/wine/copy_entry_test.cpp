@@ -327,6 +327,21 @@ TEST_F(CopyEntry, NamesThatDifferInASecondByteAreTwoFiles) {
     EXPECT_TRUE(answering.stop().empty());
 }
 
+// A name longer than its 259 bytes would be cut to another file's name
+// (...\notes.txt); such an entry is refused as a path that does not fit, and
+// the message names no file.
+TEST_F(CopyEntry, ANameCutByItsBufferIsNotCopied) {
+    WritePrivateProfileStringA("Install Macros", "FileName6",
+                               (std::string(249, 'a') + "\\notes.txt.orig").c_str(),
+                               package_.c_str());
+    bool overwrite_all = false;
+    Answering answering({Answer::ok});
+    EXPECT_EQ(copy("FileName6", overwrite_all), copy_failed);
+    std::vector<Seen> seen = answering.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, kCopyFailed);
+}
+
 TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
     std::string big = root_ + "\\big.bin";
     HANDLE h = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
