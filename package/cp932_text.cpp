@@ -84,9 +84,20 @@ bool append_text(std::span<char> out, const char* text) {
 }
 
 bool equal_ignoring_ascii_case(const char* a, const char* b) {
-    for (;; ++a, ++b) {
+    for (;;) {
+        // A double-byte character matches only itself: its second byte may
+        // look like a letter (ア is 0x83 0x41, ヂ 0x83 0x61).
+        if (is_lead_byte(static_cast<unsigned char>(*a))) {
+            if (a[0] != b[0] || a[1] != b[1]) return false;
+            if (a[1] == '\0') return true;  // a lone lead byte ends both texts
+            a += 2;
+            b += 2;
+            continue;
+        }
         if (ascii_lower(*a) != ascii_lower(*b)) return false;
         if (*a == '\0') return true;
+        ++a;
+        ++b;
     }
 }
 

@@ -38,6 +38,8 @@ bool join_texts(std::span<char> out, std::initializer_list<const char*> parts);
 // Appends to the text already in out; on overflow out is left unchanged.
 bool append_text(std::span<char> out, const char* text);
 
+// ASCII letters match in either case; every other character, double-byte
+// ones whole, matches only itself.
 bool equal_ignoring_ascii_case(const char* a, const char* b);
 bool begins_with(const char* text, const char* prefix);
 

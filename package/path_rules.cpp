@@ -19,10 +19,6 @@ constexpr TokenSpelling kTokens[] = {
     {kFolderTokens[3], Token::system_folder},
 };
 
-constexpr unsigned char ascii_lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // Builds the parts in a scratch buffer first, so that a part may lie in `out`
 // and a result that does not fit leaves `out` as it was.
 bool replace_with(char (&out)[kPathBuffer], std::initializer_list<const char*> parts) {
@@ -70,22 +66,6 @@ bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders
     return replace_with(path, {folders.macro_folder, "\\", path});
 }
 
-bool same_path_text(const char* a, const char* b) {
-    for (;;) {
-        auto x = static_cast<unsigned char>(*a);
-        auto y = static_cast<unsigned char>(*b);
-        if (is_lead_byte(x)) {
-            if (x != y || a[1] != b[1]) return false;
-            if (a[1] == '\0') return true;  // a lone lead byte ends both texts
-            a += 2;
-            b += 2;
-            continue;
-        }
-        if (ascii_lower(x) != ascii_lower(y)) return false;
-        if (x == 0) return true;
-        ++a;
-        ++b;
-    }
-}
+bool same_path_text(const char* a, const char* b) { return equal_ignoring_ascii_case(a, b); }
 
 }  // namespace setup

@@ -411,6 +411,28 @@ TEST_F(Install, RunFromInsideTheUninstallInfoFolder) {
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\SETUP.ZMS", copy_with_users(text, 1)}}));
 }
 
+// The package in MACRO\ア, its info folder MACRO\ヂ: names that differ only
+// in a second byte (0x41, 0x61) that looks like one letter in two cases.
+TEST_F(Install, InfoFolderWhoseNameDiffersInASecondByteGetsTheCopies) {
+    editor();
+    std::string text = zms(kOneMacro, kMainMenu + "[Make Directory]\r\n1=ヂ\r\n", "3",
+                           "UnInstallInfoPath=\\macrodir\\ヂ\\\r\n");
+    std::string pkg = write_package("Zen\\MACRO\\ア", text);
+    write_file(pkg + "\\a.mac", "macro a");
+    World before = world();
+    RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_dialog(d[1], Kind::setup_notice, completion());
+    EXPECT_EQ(registry_changed(before), one_macro_registry());
+    EXPECT_EQ(files_changed(before), (Diff{
+        {"Zen\\MACRO\\ヂ", "<folder>"},
+        {"Zen\\MACRO\\a.mac", "macro a"},
+        {"Zen\\MACRO\\ヂ\\SETUP.EXE", exe_},
+        {"Zen\\MACRO\\ヂ\\SETUP.ZMS", copy_with_users(text, 1)},
+    }));
+}
+
 TEST_F(Install, ReadOnlyPackageFileGivesAWritableCopyWithTheCounter) {
     editor();
     std::string pkg = package(zms(kOneMacro, kMainMenu));

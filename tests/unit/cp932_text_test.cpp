@@ -94,8 +94,23 @@ TEST(Cp932Text, NumbersAndKeys) {
     EXPECT_STREQ(out, "FileName10");
     numbered_key(out, "", 1000);
     EXPECT_STREQ(out, "1000");
-    EXPECT_TRUE(equal_ignoring_ascii_case("YeS", "yes"));
-    EXPECT_FALSE(equal_ignoring_ascii_case("\x82\x60", "\x82\x81"));  // no folding beyond ASCII
+}
+
+TEST(Cp932Text, CaseFoldingLeavesDoubleByteCharactersWhole) {
+    struct { const char* a; const char* b; bool equal; } cases[] = {
+        {"YeS", "yes", true},
+        {"\x82\x60", "\x82\x81", false},  // Ａ and ａ: no folding beyond ASCII
+        // Second bytes that look like letters: ア/ヂ, 気/議.
+        {"\x83\x41.MAC", "\x83\x61.MAC", false},
+        {"\x8B\x43", "\x8B\x63", false},
+        {"E:\\\x83\x41\\A.MAC", "e:\\\x83\x41\\a.mac", true},
+        {"a\x83", "A\x83", true},  // a lone lead byte at the end
+        {"a\x83", "a\x83x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(equal_ignoring_ascii_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(equal_ignoring_ascii_case(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
 }
 
 }  // namespace

@@ -313,6 +313,35 @@ TEST_F(CopyEntry, BothFileIconsAreTheNewFilesTypeIcon) {
     EXPECT_EQ(read_file(macros_ + "\\tool.exe"), "old");
 }
 
+// Run from the macro folder, ア.MAC goes to ヂ.MAC beside it: their second
+// bytes (0x41, 0x61) only look like one letter in two cases.
+TEST_F(CopyEntry, NamesThatDifferInASecondByteAreTwoFiles) {
+    WritePrivateProfileStringA("Install Macros", "FileName5", "ア.MAC", package_.c_str());
+    WritePrivateProfileStringA("Install Macros", "Path5", "ヂ.MAC", package_.c_str());
+    write_file(source_ + "\\ア.MAC", "new macro");
+    DeleteFileA((source_ + "\\ヂ.MAC").c_str());
+    bool overwrite_all = false;
+    Answering answering({});
+    EXPECT_EQ(copy("FileName5", overwrite_all, source_), copy_copied);
+    EXPECT_EQ(read_file(source_ + "\\ヂ.MAC"), "new macro");
+    EXPECT_TRUE(answering.stop().empty());
+}
+
+// A name longer than its 259 bytes would be cut to another file's name
+// (...\notes.txt); such an entry is refused as a path that does not fit, and
+// the message names no file.
+TEST_F(CopyEntry, ANameCutByItsBufferIsNotCopied) {
+    WritePrivateProfileStringA("Install Macros", "FileName6",
+                               (std::string(249, 'a') + "\\notes.txt.orig").c_str(),
+                               package_.c_str());
+    bool overwrite_all = false;
+    Answering answering({Answer::ok});
+    EXPECT_EQ(copy("FileName6", overwrite_all), copy_failed);
+    std::vector<Seen> seen = answering.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, kCopyFailed);
+}
+
 TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
     std::string big = root_ + "\\big.bin";
     HANDLE h = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

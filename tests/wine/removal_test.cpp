@@ -185,6 +185,15 @@ TEST_F(Removal, SectionWalksDeleteListedFilesAndEndWhereTheListEnds) {
          {"Zen\\MACRO\\abcdefghij.mac", "Zen\\MACRO\\b.mac", "Zen\\MACRO\\c.mac"},
          3,
          with_folders({"Zen\\MACRO\\abcdefghij.mac", "Zen\\MACRO\\b.mac"})},
+        // Cut to the buffer's 259 bytes, the names would end in notes.txt and
+        // in 17 "n" (the cut falls inside あ): files the package never named.
+        {"names cut by their buffer are passed over",
+         "FileName1=" + std::string(249, 'a') + "\\notes.txt.orig\r\nFileName2=" +
+             std::string(240, 'b') + "\\" + std::string(17, 'n') +
+             "\x82\xA0\r\nFileName3=c.mac\r\n",
+         {"Zen\\MACRO\\notes.txt", "Zen\\MACRO\\" + std::string(17, 'n'), "Zen\\MACRO\\c.mac"},
+         3,
+         with_folders({"Zen\\MACRO\\notes.txt", "Zen\\MACRO\\" + std::string(17, 'n')})},
     };
     // The same walk for every section that lists files.
     for (const char* section : {setup::kSectionInstallMacros, setup::kSectionInstallFiles,
