@@ -6,6 +6,12 @@ set(SETUP_PRODUCT_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions 
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 set(SETUP_PRODUCT_LINK -static -s -Wl,--gc-sections)
 
+# Reproducible binaries: the same sources give the same bytes whatever the
+# build folder and the hour, so a release can be checked by rebuilding it.
+list(APPEND SETUP_PRODUCT_FLAGS
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+list(APPEND SETUP_PRODUCT_LINK -Wl,--no-insert-timestamp)
+
 file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/driver/*.cpp
     ${CMAKE_SOURCE_DIR}/package/*.cpp
@@ -32,6 +38,8 @@ string(REPLACE "." ", " SETUP_VERSION_COMMAS ${SETUP_VERSION_QUAD})
 set(SETUP_RC_DIR ${CMAKE_BINARY_DIR}/resources)
 configure_file(resources/setup.rc.in ${SETUP_RC_DIR}/setup.utf8.rc @ONLY)
 configure_file(resources/setup.manifest.in ${SETUP_RC_DIR}/setup.manifest @ONLY)
+# For scripts/release.sh, which names its files with the version.
+file(WRITE ${CMAKE_BINARY_DIR}/setup_version.txt "${PROJECT_VERSION}\n")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${SETUP_RC_DIR}/setup.rc
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_resources.py
@@ -60,6 +68,7 @@ target_link_options(zmscheck PRIVATE ${SETUP_PRODUCT_LINK} -mconsole)
 target_link_libraries(zmscheck PRIVATE zmscheck_checks)
 
 include(cmake/windows_tests.cmake)
+include(cmake/release_tests.cmake)
 
 if(SETUP_HOST_TESTS)
     include(ExternalProject)
