@@ -10,17 +10,29 @@
 #   dist/zentrope-macro-setup-VERSION.zip         the folder above, zipped
 #   dist/zentrope-macro-setup-VERSION.zip.sha256
 #
-#   scripts/release.sh
+#   scripts/release.sh [--sign-cert CERT --sign-key KEY | --sign-pkcs12 BUNDLE] [--sign-pass FILE] [--sign-timestamp URL]
 #
 # VERSION is the CMake project version. The build is a fresh one of the
 # programs alone, in build/release; the same commit gives the same bytes
 # (file times come from the commit, or from SOURCE_DATE_EPOCH when set), so
-# anyone can rebuild a release and compare.
+# anyone can rebuild a release and compare. With a certificate the programs
+# are signed (scripts/sign.sh) before the checksums are taken; a signed
+# release differs from a rebuild by its signatures and so its checksums.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-[ $# -eq 0 ] || { sed -n '13p' "$0" | sed 's/^# *//' >&2; exit 2; }
+sign=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --sign-cert) sign+=(--cert "${2:?}"); shift 2 ;;
+        --sign-key) sign+=(--key "${2:?}"); shift 2 ;;
+        --sign-pkcs12) sign+=(--pkcs12 "${2:?}"); shift 2 ;;
+        --sign-pass) sign+=(--pass "${2:?}"); shift 2 ;;
+        --sign-timestamp) sign+=(--timestamp "${2:?}"); shift 2 ;;
+        *) sed -n '13p' "$0" | sed 's/^# *//' >&2; exit 2 ;;
+    esac
+done
 
 fail() { echo "release.sh: $*" >&2; exit 1; }
 
@@ -58,6 +70,7 @@ mkdir -p "$out/sample"
 cp "$build/SETUP.EXE" "$build/ZMSCHECK.EXE" "$out/"
 cp docs/package-guide.md "$out/"
 cp -R sample/. "$out/sample/"
+[ ${#sign[@]} -eq 0 ] || scripts/sign.sh "${sign[@]}" "$out/SETUP.EXE" "$out/ZMSCHECK.EXE"
 cp "$out/SETUP.EXE" "$out/sample/SETUP.EXE"
 
 # Same bytes, same times and the same order every time: the zip is

@@ -6,8 +6,9 @@
 #   - the folder holds what a package author receives, named with the
 #     project version, and its SHA256SUMS check out;
 #   - release.sh refuses a tree without the guide, a guide that names another
-#     version, and a git tree with uncommitted changes, before it builds.
-# Each release builds the two programs alone, so the test takes two short
+#     version, and a git tree with uncommitted changes, before it builds;
+#   - asked to sign, it signs before it takes the checksums.
+# Each release builds the two programs alone, so the test takes three short
 # builds.
 #
 #   tests/release/release_test.sh
@@ -107,8 +108,22 @@ mkdir "$work/unzipped"
 python3 -m zipfile -e "$a/$name.zip" "$work/unzipped"
 diff -r "$a/$name" "$work/unzipped/$name" >/dev/null || fail "the zip does not hold the release folder"
 
+# Signed: the signatures are made before the checksums, and the sample's
+# SETUP.EXE is the signed one.
+key=$work/key
+mkdir "$key"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Throwaway release test signer" \
+    -addext "extendedKeyUsage=codeSigning" -keyout "$key/key.pem" -out "$key/cert.pem" 2>/dev/null
+SOURCE_DATE_EPOCH=1700000000 "$first/scripts/release.sh" --sign-cert "$key/cert.pem" \
+    --sign-key "$key/key.pem" >"$first.signed.log" 2>&1 || { cat "$first.signed.log"; fail "signed release.sh"; }
+for program in SETUP.EXE ZMSCHECK.EXE sample/SETUP.EXE; do
+    osslsigncode verify -CAfile "$key/cert.pem" -in "$a/$name/$program" >/dev/null 2>&1 ||
+        fail "$program of the signed release does not verify"
+done
+(cd "$a/$name" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS of the signed release does not check out"
+
 if [ $failures -eq 0 ]; then
-    echo "release $version: reproducible, complete, refused where it must be"
+    echo "release $version: reproducible, complete, signed on request, refused where it must be"
 else
     echo "$failures failure(s)"
     exit 1
