@@ -6,6 +6,12 @@ set(SETUP_PRODUCT_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions 
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 set(SETUP_PRODUCT_LINK -static -s -Wl,--gc-sections)
 
+# Reproducible binaries: the same sources give the same bytes whatever the
+# build folder and the hour, so a release can be checked by rebuilding it.
+list(APPEND SETUP_PRODUCT_FLAGS
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+list(APPEND SETUP_PRODUCT_LINK -Wl,--no-insert-timestamp)
+
 file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/driver/*.cpp
     ${CMAKE_SOURCE_DIR}/package/*.cpp
@@ -22,13 +28,34 @@ add_library(setup_engine STATIC ${SETUP_ENGINE_SOURCES})
 target_compile_options(setup_engine PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_libraries(setup_engine PUBLIC ${SETUP_SYSTEM_LIBS})
 
-add_executable(setup WIN32 driver/win_main.cpp resources/setup.rc)
+# The resource script: its UTF-8 source with the project version filled in,
+# written as the code page 932 bytes that windres reads.
+set(SETUP_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+if(PROJECT_VERSION_PATCH)
+    set(SETUP_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+endif()
+string(REPLACE "." ", " SETUP_VERSION_COMMAS ${SETUP_VERSION_QUAD})
+set(SETUP_RC_DIR ${CMAKE_BINARY_DIR}/resources)
+configure_file(resources/setup.rc.in ${SETUP_RC_DIR}/setup.utf8.rc @ONLY)
+configure_file(resources/setup.manifest.in ${SETUP_RC_DIR}/setup.manifest @ONLY)
+# For scripts/release.sh, which names its files with the version.
+file(WRITE ${CMAKE_BINARY_DIR}/setup_version.txt "${PROJECT_VERSION}\n")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${SETUP_RC_DIR}/setup.rc
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_resources.py
+        --rc ${SETUP_RC_DIR}/setup.utf8.rc ${SETUP_RC_DIR}/setup.rc
+    DEPENDS ${SETUP_RC_DIR}/setup.utf8.rc ${CMAKE_SOURCE_DIR}/scripts/make_resources.py
+    COMMENT "Writing the resource script as code page 932")
+
+add_executable(setup WIN32 driver/win_main.cpp ${SETUP_RC_DIR}/setup.rc)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP SUFFIX .EXE)
 target_compile_options(setup PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK})
 target_link_libraries(setup PRIVATE setup_engine)
-set_source_files_properties(resources/setup.rc PROPERTIES
-    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${CMAKE_SOURCE_DIR}/resources/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")
+target_include_directories(setup PRIVATE
+    $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources;${SETUP_RC_DIR}>)
+set_source_files_properties(${SETUP_RC_DIR}/setup.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${SETUP_RC_DIR}/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")
 
 # The package author's checker, from the same package-reading code.
 add_library(zmscheck_checks STATIC checker/package_checks.cpp)
@@ -41,6 +68,7 @@ target_link_options(zmscheck PRIVATE ${SETUP_PRODUCT_LINK} -mconsole)
 target_link_libraries(zmscheck PRIVATE zmscheck_checks)
 
 include(cmake/windows_tests.cmake)
+include(cmake/release_tests.cmake)
 
 if(SETUP_HOST_TESTS)
     include(ExternalProject)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, only where it
 # is missing: MinGW-w64, Wine with 32-bit support, Xvfb, the Japanese locale
-# and fonts, CMake, GoogleTest sources, clang with libFuzzer.
+# and fonts, CMake, GoogleTest sources, clang with libFuzzer, and zip,
+# openssl and osslsigncode for making and signing a release.
 set -euo pipefail
 
 packages=(cmake g++ clang libclang-rt-14-dev googletest python3
           g++-mingw-w64-i686 binutils-mingw-w64-i686
-          wine wine32:i386 xvfb xauth locales fonts-ipafont-gothic imagemagick)
+          wine wine32:i386 xvfb xauth locales fonts-ipafont-gothic imagemagick
+          zip openssl osslsigncode)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -1,6 +1,7 @@
 // The resources of the built SETUP.EXE, checked from their raw bytes: the
-// dialog templates 101 to 106 (Parts 5.1, 5.2, 4.1), the side pictures 102 and
-// 103, the program icon, the manifest and the version information.
+// dialog templates 101 to 106 (the four message dialogs, the progress window
+// and the overwrite confirmation), the side pictures 102 and 103, the program
+// icon, the manifest and the version information.
 //
 // SETUP.EXE is loaded as a data file from the Windows path in the environment
 // variable SETUP_EXE_PATH; without it every test is skipped.

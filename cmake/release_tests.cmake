@@ -1,0 +1,24 @@
+# The release's checks in the test run: every text that names the version
+# names the project's, and the programs signed with a throwaway certificate
+# verify and still run (the sample package's life cycle and the checker's
+# agreement, under Wine, with the signed copies).
+add_test(NAME version_named_alike COMMAND ${CMAKE_COMMAND}
+    -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+    -P ${CMAKE_SOURCE_DIR}/cmake/check_version.cmake)
+
+set(SETUP_SIGNED_DIR ${CMAKE_BINARY_DIR}/signed)
+add_test(NAME sign_programs COMMAND ${CMAKE_SOURCE_DIR}/tests/release/sign_test.sh
+    ${SETUP_SIGNED_DIR} $<TARGET_FILE:setup> $<TARGET_FILE:zmscheck>)
+set_tests_properties(sign_programs PROPERTIES FIXTURES_SETUP signed_programs)
+add_test(NAME signed_programs_run COMMAND e2e_tests
+    --gtest_filter=Demo.SamplePackageLifeCycle:CheckerAgreement.*
+    --setup-exe=${SETUP_SIGNED_DIR}/SETUP.EXE
+    --launch-recorder=$<TARGET_FILE:launch_recorder>
+    --resources=${CMAKE_SOURCE_DIR}/resources
+    --sample=${CMAKE_SOURCE_DIR}/sample
+    --zmscheck=${SETUP_SIGNED_DIR}/ZMSCHECK.EXE)
+# Passes only when the filter picked tests and each of them ran and passed.
+set_tests_properties(signed_programs_run PROPERTIES
+    FIXTURES_REQUIRED signed_programs RESOURCE_LOCK wine_registry
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|\\[  SKIPPED \\]")
