@@ -8,12 +8,15 @@
 
 namespace setup {
 
+enum class SettingsRead { loaded, unreadable, out_of_memory };
+
 // Loads the stored value, or the default (160 / 217 zero bytes) when the key
-// cannot be opened with full access or the value cannot be read; a stored
-// value is completed so that every walk sees 80 pairs / 7 names. False only
-// when memory runs out.
-bool load_group_name_table(ByteString& table);
-bool load_macro_list(ByteString& list);
+// or the value does not exist; a stored value is completed so that every
+// walk sees 80 pairs / 7 names. `unreadable` when the key or the value is
+// there but cannot be read (access denied, say): the run must not go on
+// to write its lists over the user's.
+SettingsRead load_group_name_table(ByteString& table);
+SettingsRead load_macro_list(ByteString& list);
 
 // "MacroPath" into a 520-byte buffer (empty when absent). False when the Env
 // key cannot be opened, or the stored path does not fit (an unusable path,

@@ -1,0 +1,92 @@
+// Machines and packages that are legal but out of the ordinary: the editor's
+// menu settings with restricted access rights. What the user meets, and what
+// is left afterwards.
+#include "tests/e2e/scenario.h"
+#include "tests/common/write_lock.h"
+
+namespace e2e {
+namespace {
+
+const std::string kName = "ﾃｽﾄ ﾏｸﾛ";
+const std::string kMenuKeyFailed =
+    "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+const std::string kCompleted = "ｾｯﾄｱｯﾌﾟが完了しました。";
+
+std::string zms(const std::string& internal_name = "TestPack") {
+    return "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=" + kName +
+           "\r\nInternalName=" + internal_name +
+           "\r\nMacroVersion=1\r\n"
+           "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=ﾏｸﾛA\r\n"
+           "[Install Files]\r\nFileName1=c.txt\r\n"
+           "[Group]\r\nInstallToMainGroup=yes\r\n";
+}
+
+class UnusualMachine : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        macro_ = editor_ + "\\MACRO";
+    }
+
+    std::string package(const std::string& text = zms()) {
+        std::string folder = write_package("pkg", text);
+        write_file(folder + "\\a.mac", "macro a");
+        write_file(folder + "\\c.txt", "c");
+        return folder;
+    }
+
+    // The editor with its macro folder and a menu of its own: an entry in
+    // slot 1 and a named group.
+    void editor_with_menu() {
+        install_editor_with_macro_folder(macro_);
+        set_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", REG_BINARY, kUsersMenu);
+        set_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", REG_BINARY, kUsersGroups);
+    }
+
+    static std::string stored(const char* name) {
+        RegValue v;
+        return read_value(HKEY_CURRENT_USER, kAssignKey, name, v) ? v.data : "<none>";
+    }
+
+    std::string last_text(const RunResult& r) const {
+        return r.shown.empty() ? std::string() : r.shown.back().text;
+    }
+
+    const std::string kUsersMenu = macro_list_with({{1, {"own.mac", "自前"}}});
+    const std::string kUsersGroups = group_table_with({{1, "使用中"}});
+    std::string macro_;
+};
+
+// ---------------------------------------------------------------------------
+// The editor's menu settings with restricted rights
+// ---------------------------------------------------------------------------
+
+TEST_F(UnusualMachine, MenuSettingsThatRefuseOnlyDeletingAreKeptAndExtended) {
+    editor_with_menu();
+    std::string pkg = package();
+    RunResult r;
+    {
+        DeleteLock lock(kAssignKey);
+        r = run_agreeing(pkg + "\\SETUP.EXE");
+    }
+    EXPECT_NE(last_text(r).find(kCompleted), std::string::npos) << r.transcript();
+    EXPECT_EQ(to_utf8(stored("Amacro")),
+              to_utf8(macro_list_with({{1, {"own.mac", "自前"}}, {2, {"a.mac", "ﾏｸﾛA"}}})));
+    EXPECT_EQ(stored("MacroGroup"), kUsersGroups);
+}
+
+TEST_F(UnusualMachine, MenuSettingsThatCannotBeReadEndTheRunBeforeAnyWrite) {
+    editor_with_menu();
+    std::string pkg = package();
+    World before = world();
+    {
+        ReadLock lock(kAssignKey);
+        RunResult r = run_in(pkg, {click(IDOK)});
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_box(r.shown[0], kMenuKeyFailed, BoxIcon::error);
+    }
+    EXPECT_EQ(world(), before);
+}
+
+}  // namespace
+}  // namespace e2e
