@@ -1,6 +1,6 @@
 // Machines and packages that are legal but out of the ordinary: the editor's
-// menu settings with restricted access rights. What the user meets, and what
-// is left afterwards.
+// menu settings with restricted access rights and a package shipped on
+// read-only media. What the user meets, and what is left afterwards.
 #include "tests/e2e/scenario.h"
 #include "tests/common/write_lock.h"
 
@@ -11,6 +11,7 @@ const std::string kName = "ﾃｽﾄ ﾏｸﾛ";
 const std::string kMenuKeyFailed =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kCompleted = "ｾｯﾄｱｯﾌﾟが完了しました。";
+const std::string kRemovalDone = "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除が完了しました。";
 
 std::string zms(const std::string& internal_name = "TestPack") {
     return "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=" + kName +
@@ -19,6 +20,11 @@ std::string zms(const std::string& internal_name = "TestPack") {
            "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=ﾏｸﾛA\r\n"
            "[Install Files]\r\nFileName1=c.txt\r\n"
            "[Group]\r\nInstallToMainGroup=yes\r\n";
+}
+
+bool read_only(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 class UnusualMachine : public Scenario {
@@ -86,6 +92,34 @@ TEST_F(UnusualMachine, MenuSettingsThatCannotBeReadEndTheRunBeforeAnyWrite) {
         expect_box(r.shown[0], kMenuKeyFailed, BoxIcon::error);
     }
     EXPECT_EQ(world(), before);
+}
+
+// ---------------------------------------------------------------------------
+// A package on read-only media
+// ---------------------------------------------------------------------------
+
+TEST_F(UnusualMachine, APackageOfReadOnlyFilesLeavesWritableCopiesThatTheUninstallRemoves) {
+    install_editor_with_macro_folder(macro_);
+    std::string pkg = package();
+    // A read-only file of an earlier install, which the user agrees to overwrite.
+    write_file(macro_ + "\\c.txt", "older c");
+    SetFileAttributesA((macro_ + "\\c.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const char* name : {"SETUP.EXE", "SETUP.ZMS", "a.mac", "c.txt"})
+        ASSERT_TRUE(SetFileAttributesA((pkg + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY));
+
+    RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
+    ASSERT_NE(last_text(r).find(kCompleted), std::string::npos) << r.transcript();
+    EXPECT_EQ(read_file(macro_ + "\\c.txt"), "c");
+    for (const char* name : {"SETUP.EXE", "SETUP.ZMS", "a.mac", "c.txt"}) {
+        EXPECT_TRUE(file_exists(macro_ + "\\" + name)) << name;
+        EXPECT_FALSE(read_only(macro_ + "\\" + name)) << name;
+    }
+
+    r = run_agreeing(macro_ + "\\SETUP.EXE");
+    EXPECT_NE(last_text(r).find(kRemovalDone), std::string::npos) << r.transcript();
+    for (const char* name : {"SETUP.ZMS", "a.mac", "c.txt"})
+        EXPECT_FALSE(file_exists(macro_ + "\\" + name)) << name;
+    EXPECT_TRUE(file_exists(macro_ + "\\SETUP.EXE"));  // the program copy stays, as it says
 }
 
 }  // namespace
