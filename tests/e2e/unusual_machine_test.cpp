@@ -1,6 +1,7 @@
 // Machines and packages that are legal but out of the ordinary: the editor's
-// menu settings with restricted access rights and a package shipped on
-// read-only media. What the user meets, and what is left afterwards.
+// menu settings with restricted access rights, a package shipped on
+// read-only media and the longest package name. What the user meets, and
+// what is left afterwards.
 #include "tests/e2e/scenario.h"
 #include "tests/common/write_lock.h"
 
@@ -120,6 +121,32 @@ TEST_F(UnusualMachine, APackageOfReadOnlyFilesLeavesWritableCopiesThatTheUninsta
     for (const char* name : {"SETUP.ZMS", "a.mac", "c.txt"})
         EXPECT_FALSE(file_exists(macro_ + "\\" + name)) << name;
     EXPECT_TRUE(file_exists(macro_ + "\\SETUP.EXE"));  // the program copy stays, as it says
+}
+
+// ---------------------------------------------------------------------------
+// The longest package name
+// ---------------------------------------------------------------------------
+
+// The record's whole key path is then longer than the registry's ANSI calls
+// take; the copy must still find the record and take the package out.
+TEST_F(UnusualMachine, APackageOfTheLongestInternalNameIsUninstalledFromItsCopy) {
+    install_editor_with_macro_folder(macro_);
+    const std::string name(255, 'n');
+    std::string pkg = package(zms(name));
+
+    RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
+    ASSERT_NE(last_text(r).find(kCompleted), std::string::npos) << r.transcript();
+    r = run_agreeing(macro_ + "\\SETUP.EXE");
+    EXPECT_NE(last_text(r).find(kRemovalDone), std::string::npos) << r.transcript();
+    EXPECT_EQ(to_utf8(stored("Amacro")), to_utf8(empty_macro_list()));
+    EXPECT_FALSE(file_exists(macro_ + "\\a.mac"));
+
+    HKEY records, record;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kRecordsKey, 0, KEY_READ, &records), ERROR_SUCCESS);
+    LONG status = RegOpenKeyExA(records, name.c_str(), 0, KEY_READ, &record);
+    if (status == ERROR_SUCCESS) RegCloseKey(record);
+    RegCloseKey(records);
+    EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << "the record is still there";
 }
 
 }  // namespace
