@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "package/path_rules.h"
 #include "platform/registry.h"
 #include "registration/menu_slots.h"
 
@@ -118,7 +119,12 @@ bool read_macro_path(char (&path)[kPathBuffer]) {
 bool choose_macro_folder(const char* path_read, const ByteString& list, const char* editor_folder,
                          char (&macro_folder)[kPathBuffer], bool& make_macro_folder) {
     make_macro_folder = false;
-    if (path_read[0] != '\0') return copy_text(macro_folder, path_read);
+    // A stored path that depends on the current drive or folder (or is no
+    // path at all) would put the package wherever the run happens to be.
+    if (path_read[0] != '\0') {
+        macro_folder[0] = '\0';
+        return is_absolute_path(path_read) && copy_text(macro_folder, path_read);
+    }
     if (macro_list_all_empty(list)) {
         make_macro_folder = join_texts(macro_folder, {editor_folder, "\\MACRO"});
         return make_macro_folder;

@@ -25,7 +25,8 @@ bool read_macro_path(char (&path)[kPathBuffer]);
 
 // The default rule: a stored path as is; else editor folder + "\MACRO" with
 // make_macro_folder set when the menu list is all empty; else the editor
-// folder. False when the result does not fit a path buffer.
+// folder. False when the result does not fit a path buffer, or the stored
+// path is not an absolute one.
 bool choose_macro_folder(const char* path_read, const ByteString& list, const char* editor_folder,
                          char (&macro_folder)[kPathBuffer], bool& make_macro_folder);
 

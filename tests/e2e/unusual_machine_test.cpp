@@ -1,18 +1,28 @@
 // Machines and packages that are legal but out of the ordinary: the editor's
 // menu settings with restricted access rights, a package shipped on
-// read-only media and the longest package name. What the user meets, and
-// what is left afterwards.
+// read-only media, the longest package name, and editor settings that name
+// no absolute folder. What the user meets, and what is left afterwards.
 #include "tests/e2e/scenario.h"
 #include "tests/common/write_lock.h"
+
+#include <optional>
 
 namespace e2e {
 namespace {
 
 const std::string kName = "ﾃｽﾄ ﾏｸﾛ";
+const std::string kEditorMissing =
+    "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
+const std::string kEnvNotOpened =
+    "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰが開けません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kMenuKeyFailed =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kCompleted = "ｾｯﾄｱｯﾌﾟが完了しました。";
 const std::string kRemovalDone = "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除が完了しました。";
+
+// The root of the drive the runs start on: where a folder that depends on
+// the current drive ends up.
+const char kDriveRootMacro[] = "C:\\MACRO";
 
 std::string zms(const std::string& internal_name = "TestPack") {
     return "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=" + kName +
@@ -33,6 +43,11 @@ protected:
     void SetUp() override {
         Scenario::SetUp();
         macro_ = editor_ + "\\MACRO";
+        remove_tree(kDriveRootMacro);
+    }
+    void TearDown() override {
+        remove_tree(kDriveRootMacro);
+        Scenario::TearDown();
     }
 
     std::string package(const std::string& text = zms()) {
@@ -147,6 +162,56 @@ TEST_F(UnusualMachine, APackageOfTheLongestInternalNameIsUninstalledFromItsCopy)
     if (status == ERROR_SUCCESS) RegCloseKey(record);
     RegCloseKey(records);
     EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << "the record is still there";
+}
+
+// ---------------------------------------------------------------------------
+// Editor settings that name no absolute folder
+// ---------------------------------------------------------------------------
+
+TEST_F(UnusualMachine, EditorAndMacroFoldersThatAreNoAbsolutePathsAreRefused) {
+    struct Case {
+        const char* what;
+        std::string uninstall_string;
+        std::optional<std::string> macro_path;
+        Kind kind;
+        std::string text;
+    } cases[] = {
+        {"uninstaller at the current drive's root", "\\Uninst.exe", {}, Kind::setup_notice,
+         kEditorMissing},
+        {"uninstaller in a folder of the current folder", "Zen\\Uninst.exe", {},
+         Kind::setup_notice, kEditorMissing},
+        {"uninstaller on drive C without a root", "C:Zen\\Uninst.exe", {}, Kind::setup_notice,
+         kEditorMissing},
+        {"macro folder at the current drive's root", "", "\\MACRO", Kind::box, kEnvNotOpened},
+        {"macro folder in the current folder", "", "MACRO", Kind::box, kEnvNotOpened},
+        {"macro folder of junk bytes", "", "\x8f\x01\xfe\x7f", Kind::box, kEnvNotOpened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_registry();
+        remove_tree(root_);
+        EditorSetup e;
+        e.folder = editor_;
+        e.macro_path = c.macro_path.has_value();
+        e.macro_path_value = c.macro_path.value_or("");
+        install_editor(e);
+        if (!c.uninstall_string.empty())
+            set_value(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", REG_SZ,
+                      c.uninstall_string + '\0');
+        std::string pkg = package();
+        World before = world();
+        RunResult r = run_in(pkg, {click(IDOK)});
+        EXPECT_EQ(r.shown.size(), 1u) << r.transcript();
+        if (r.shown.empty()) continue;
+        if (c.kind == Kind::box) {
+            expect_box(r.shown[0], c.text, BoxIcon::warning);
+        } else {
+            expect_dialog(r.shown[0], c.kind, c.text);
+        }
+        EXPECT_EQ(world(), before);
+        EXPECT_FALSE(folder_exists(kDriveRootMacro));
+        remove_tree(kDriveRootMacro);
+    }
 }
 
 }  // namespace

@@ -233,6 +233,18 @@ TEST_F(SettingsStore, AMacroFolderThatWouldNotFitIsNotChosen) {
     EXPECT_EQ(std::string(folder), "");
 }
 
+TEST_F(SettingsStore, AStoredMacroPathThatIsNotAbsoluteIsNotChosen) {
+    ASSERT_TRUE(setup::byte_string_fill(list_, 160, 0));
+    for (const std::string& stored : {"\\MACRO"s, "MACRO"s, "C:MACRO"s, "\x8f\x01\xfe\x7f"s}) {
+        SCOPED_TRACE(stored);
+        char folder[setup::kPathBuffer] = "untouched";
+        bool make = true;
+        EXPECT_FALSE(setup::choose_macro_folder(stored.c_str(), list_, "E:\\Zen", folder, make));
+        EXPECT_FALSE(make);
+        EXPECT_EQ(std::string(folder), "");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Writing back
 // ---------------------------------------------------------------------------
