@@ -197,20 +197,18 @@ bool names_same_file(const char* original, const char* copy) {
 }
 
 // The program and the package description file beside their copies in the
-// uninstall info folder; the copy of the description must stay writable for
-// the counter.
+// uninstall info folder; neither copy stays read-only: the description's
+// copy receives the counter, and both are replaced by a later update.
 void leave_uninstall_copies(const SetupContext& context) {
-    if (!names_same_file(context.program_path, context.program_copy_path))
-        platform::copy_file(context.program_path, context.program_copy_path, false);
+    if (!names_same_file(context.program_path, context.program_copy_path) &&
+        platform::copy_file(context.program_path, context.program_copy_path, false))
+        clear_read_only(context.program_copy_path);
     if (names_same_file(context.package_path, context.package_copy_path)) return;
     if (!platform::copy_file(context.package_path, context.package_copy_path, false)) {
         show_box(text_package_copy_failed, MB_ICONWARNING);
         return;
     }
-    std::uint32_t attributes = platform::get_file_attributes(context.package_copy_path);
-    if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))
-        platform::set_file_attributes(context.package_copy_path,
-                                      attributes & ~platform::kAttributeReadOnly);
+    clear_read_only(context.package_copy_path);
 }
 
 // "Amacro", then "MacroGroup" when the package has a group. False after the

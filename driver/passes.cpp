@@ -43,9 +43,12 @@ bool no_room_for_install(const SetupContext& context) {
 // and the package, read afresh.
 bool read_system_and_package(SetupContext& context, const char* parameter_text) {
     if (!read_editor_folder(context)) return false;
-    if (!load_group_name_table(context.group_names) || !load_macro_list(context.macro_list)) {
-        // Only memory running out stops these; the run cannot go on without the lists.
-        show_box(text_setup_cancelled, MB_ICONERROR);
+    SettingsRead read = load_group_name_table(context.group_names);
+    if (read == SettingsRead::loaded) read = load_macro_list(context.macro_list);
+    if (read != SettingsRead::loaded) {
+        // The run cannot go on without the lists, nor write over lists it could not read.
+        show_box(read == SettingsRead::unreadable ? text_menu_key_not_opened : text_setup_cancelled,
+                 MB_ICONERROR);
         return false;
     }
     if (!locate_package(context, parameter_text) || !check_package(context)) return false;

@@ -4,6 +4,7 @@
 #include "driver/setup_driver.h"
 #include "package/cp932_text.h"
 #include "package/package_file.h"
+#include "package/path_rules.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -66,15 +67,24 @@ bool read_editor_folder(SetupContext& context) {
     platform::reg_close_key(key);
     if (!have_value) return refuse_editor(context);
 
-    // Without a backslash there is no editor folder: the editor counts as not installed.
+    // Without a backslash there is no editor folder, and a folder that depends
+    // on the current drive or folder ("\Uninst.exe") is not the editor's: the
+    // editor counts as not installed.
     const char* text = reinterpret_cast<const char*>(context.uninstall_string.bytes);
     long cut = last_backslash(text);
     if (cut < 0) return refuse_editor(context);
-    auto* folder = static_cast<unsigned char*>(std::malloc(cut + 1));
+    auto* folder = static_cast<char*>(std::malloc(cut + 2));
     if (!folder) return refuse_editor(context);
-    std::memcpy(folder, text, cut);
+    // Tested with its backslash, as the paths below it begin: "C:\" is a
+    // folder of its own, "C:" alone is not.
+    std::memcpy(folder, text, cut + 1);
+    folder[cut + 1] = 0;
+    if (!is_absolute_path(folder)) {
+        std::free(folder);
+        return refuse_editor(context);
+    }
     folder[cut] = 0;
-    byte_string_adopt(context.editor_folder, folder, cut + 1);
+    byte_string_adopt(context.editor_folder, reinterpret_cast<unsigned char*>(folder), cut + 1);
     return true;
 }
 

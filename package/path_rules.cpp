@@ -68,4 +68,28 @@ bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders
 
 bool same_path_text(const char* a, const char* b) { return equal_ignoring_ascii_case(a, b); }
 
+namespace {
+
+// The end of a server or share name: the next separator or the end of the
+// path; a double-byte character's second byte is never a separator.
+const char* skip_name(const char* p) {
+    while (*p != '\0' && *p != '\\')
+        p += is_lead_byte(static_cast<unsigned char>(*p)) && p[1] != '\0' ? 2 : 1;
+    return p;
+}
+
+}  // namespace
+
+bool is_absolute_path(const char* path) {
+    auto first = static_cast<unsigned char>(path[0]);
+    bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (letter) return path[1] == ':' && path[2] == '\\';
+    if (path[0] != '\\' || path[1] != '\\') return false;
+    const char* server = path + 2;
+    const char* end = skip_name(server);
+    if (end == server || *end != '\\') return false;
+    const char* share = end + 1;
+    return skip_name(share) != share;
+}
+
 }  // namespace setup

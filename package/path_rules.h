@@ -47,4 +47,9 @@ bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders
 // of that character, never folded as if it were a letter.
 bool same_path_text(const char* a, const char* b);
 
+// True for a path that names the same place whatever the current drive and
+// folder are: a drive letter followed by ":\", or "\\server\share" (alone
+// or followed by a backslash). "\MACRO", "MACRO" and "C:MACRO" depend on them.
+bool is_absolute_path(const char* path);
+
 }  // namespace setup

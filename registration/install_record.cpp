@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kMakerKey[] = "Software\\Wexly";
 constexpr char kProgramKey[] = "ZenMacroSetup";
+constexpr char kRecordParentKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kRecordPrefix[] = "Software\\Wexly\\ZenMacroSetup\\";
 constexpr char kVersionValue[] = "MacroVersion";
 constexpr char kInstalledUsersKey[] = "InstalledUsers";
@@ -28,6 +29,27 @@ void set_dword(HKEY key, const char* value_name, std::uint32_t value) {
 void close_key(HKEY& key) {
     if (key) platform::reg_close_key(key);
     key = nullptr;
+}
+
+// The record is reached below its parent key, as it was created: the whole
+// path of a long InternalName is more than the ANSI registry calls take.
+// Null for a path that names no package's record (the parent itself, say).
+const char* record_name_in(const char* record_key_path) {
+    if (!begins_with(record_key_path, kRecordPrefix)) return nullptr;
+    const char* name = record_key_path + (sizeof kRecordPrefix - 1);
+    return name[0] == '\0' ? nullptr : name;
+}
+
+std::uint32_t read_record_dword(const char* record_key_path, const char* value_name) {
+    const char* name = record_name_in(record_key_path);
+    if (!name) return 0;
+    HKEY parent;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, &parent) !=
+        ERROR_SUCCESS)
+        return 0;
+    std::uint32_t value = query_dword_value(parent, name, value_name, 0);
+    platform::reg_close_key(parent);
+    return value;
 }
 
 }  // namespace
@@ -92,22 +114,26 @@ void close_install_record(InstallRecordKeys& record) {
 }
 
 std::uint32_t read_recorded_version(const char* record_key_path) {
-    return query_dword_value(HKEY_CURRENT_USER, record_key_path, kVersionValue, 0);
+    return read_record_dword(record_key_path, kVersionValue);
 }
 
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index) {
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
-    return query_dword_value(HKEY_CURRENT_USER, record_key_path, name, 0);
+    return read_record_dword(record_key_path, name);
 }
 
 void delete_install_record(const char* record_key_path) {
     // A path that names no package would name the key that holds every
     // package's record (and Windows 95 deletes a key with its subkeys).
-    if (!begins_with(record_key_path, kRecordPrefix) ||
-        record_key_path[sizeof kRecordPrefix - 1] == '\0')
+    const char* name = record_name_in(record_key_path);
+    if (!name) return;
+    HKEY parent;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, &parent) !=
+        ERROR_SUCCESS)
         return;
-    platform::reg_delete_key(HKEY_CURRENT_USER, record_key_path);
+    platform::reg_delete_key(parent, name);
+    platform::reg_close_key(parent);
 }
 
 std::uint32_t read_installed_users(const char* package_copy_path) {

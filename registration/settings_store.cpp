@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "package/path_rules.h"
 #include "platform/registry.h"
 #include "registration/menu_slots.h"
 
@@ -15,19 +16,21 @@ constexpr char kMacroListValue[] = "Amacro";
 constexpr char kGroupNameValue[] = "MacroGroup";
 constexpr char kMacroPathValue[] = "MacroPath";
 
-enum class Loaded { stored, absent, out_of_memory };
+enum class Loaded { stored, absent, unreadable, out_of_memory };
 
 // The two-call query of a value of Assign.dat: its size first, then the
-// bytes into a buffer of that size. The key is opened with full access even
-// for this read; a key that does not open so reads as absent.
+// bytes into a buffer of that size. Only a key or value that does not exist
+// reads as absent: one that is there but cannot be read is no empty menu,
+// and the defaults written back would replace the user's entries.
 Loaded query_assign_value(const char* value_name, ByteString& out) {
     HKEY key;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kAssignKey, KEY_ALL_ACCESS, &key) !=
-        ERROR_SUCCESS)
-        return Loaded::absent;
-    Loaded result = Loaded::absent;
+    LONG opened = platform::reg_open_key_ex(HKEY_CURRENT_USER, kAssignKey, KEY_READ, &key);
+    if (opened == ERROR_FILE_NOT_FOUND) return Loaded::absent;
+    if (opened != ERROR_SUCCESS) return Loaded::unreadable;
     DWORD size = 0;
-    if (platform::reg_query_value_ex(key, value_name, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    LONG status = platform::reg_query_value_ex(key, value_name, nullptr, nullptr, &size);
+    Loaded result = status == ERROR_FILE_NOT_FOUND ? Loaded::absent : Loaded::unreadable;
+    if (status == ERROR_SUCCESS) {
         auto* bytes = static_cast<unsigned char*>(std::malloc(size ? size : 1));
         if (!bytes) {
             // Taking the defaults here would later write an empty menu over
@@ -49,16 +52,18 @@ Loaded query_assign_value(const char* value_name, ByteString& out) {
     return result;
 }
 
-// A stored value is completed to its settled shape; an unreadable one is
+// A stored value is completed to its settled shape; an absent one is
 // replaced by `default_length` zero bytes, which is already that shape.
-bool load_assign_value(const char* value_name, std::size_t default_length, ByteString& out,
-                       bool (*complete)(ByteString&)) {
+SettingsRead load_assign_value(const char* value_name, std::size_t default_length, ByteString& out,
+                               bool (*complete)(ByteString&)) {
+    bool done = false;
     switch (query_assign_value(value_name, out)) {
-        case Loaded::stored: return complete(out);
-        case Loaded::absent: return byte_string_fill(out, default_length, 0);
+        case Loaded::stored: done = complete(out); break;
+        case Loaded::absent: done = byte_string_fill(out, default_length, 0); break;
+        case Loaded::unreadable: return SettingsRead::unreadable;
         case Loaded::out_of_memory: break;
     }
-    return false;
+    return done ? SettingsRead::loaded : SettingsRead::out_of_memory;
 }
 
 bool store_assign_value(const char* value_name, const ByteString& value) {
@@ -75,12 +80,12 @@ bool store_assign_value(const char* value_name, const ByteString& value) {
 
 }  // namespace
 
-bool load_group_name_table(ByteString& table) {
+SettingsRead load_group_name_table(ByteString& table) {
     return load_assign_value(kGroupNameValue, kGroupNameTableLength, table,
                              complete_group_name_table);
 }
 
-bool load_macro_list(ByteString& list) {
+SettingsRead load_macro_list(ByteString& list) {
     return load_assign_value(kMacroListValue, kMacroListStrings, list, complete_macro_list);
 }
 
@@ -114,7 +119,12 @@ bool read_macro_path(char (&path)[kPathBuffer]) {
 bool choose_macro_folder(const char* path_read, const ByteString& list, const char* editor_folder,
                          char (&macro_folder)[kPathBuffer], bool& make_macro_folder) {
     make_macro_folder = false;
-    if (path_read[0] != '\0') return copy_text(macro_folder, path_read);
+    // A stored path that depends on the current drive or folder (or is no
+    // path at all) would put the package wherever the run happens to be.
+    if (path_read[0] != '\0') {
+        macro_folder[0] = '\0';
+        return is_absolute_path(path_read) && copy_text(macro_folder, path_read);
+    }
     if (macro_list_all_empty(list)) {
         make_macro_folder = join_texts(macro_folder, {editor_folder, "\\MACRO"});
         return make_macro_folder;

@@ -8,12 +8,15 @@
 
 namespace setup {
 
+enum class SettingsRead { loaded, unreadable, out_of_memory };
+
 // Loads the stored value, or the default (160 / 217 zero bytes) when the key
-// cannot be opened with full access or the value cannot be read; a stored
-// value is completed so that every walk sees 80 pairs / 7 names. False only
-// when memory runs out.
-bool load_group_name_table(ByteString& table);
-bool load_macro_list(ByteString& list);
+// or the value does not exist; a stored value is completed so that every
+// walk sees 80 pairs / 7 names. `unreadable` when the key or the value is
+// there but cannot be read (access denied, say): the run must not go on
+// to write its lists over the user's.
+SettingsRead load_group_name_table(ByteString& table);
+SettingsRead load_macro_list(ByteString& list);
 
 // "MacroPath" into a 520-byte buffer (empty when absent). False when the Env
 // key cannot be opened, or the stored path does not fit (an unusable path,
@@ -22,7 +25,8 @@ bool read_macro_path(char (&path)[kPathBuffer]);
 
 // The default rule: a stored path as is; else editor folder + "\MACRO" with
 // make_macro_folder set when the menu list is all empty; else the editor
-// folder. False when the result does not fit a path buffer.
+// folder. False when the result does not fit a path buffer, or the stored
+// path is not an absolute one.
 bool choose_macro_folder(const char* path_read, const ByteString& list, const char* editor_folder,
                          char (&macro_folder)[kPathBuffer], bool& make_macro_folder);
 

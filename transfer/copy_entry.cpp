@@ -29,8 +29,17 @@ int report_copy_failure(const char* path) {
     return copy_failed;
 }
 
+// A copy now in place: the read-only attribute it took from its source is
+// cleared, so that the file can be updated and removed later.
+int copied(const char* target) {
+    clear_read_only(target);
+    return copy_copied;
+}
+
+// The user chose to replace the file: a read-only one must not stop that.
 int overwrite(const char* source, const char* target) {
-    if (platform::copy_file(source, target, false)) return copy_copied;
+    clear_read_only(target);
+    if (platform::copy_file(source, target, false)) return copied(target);
     return report_copy_failure(target);
 }
 
@@ -66,6 +75,12 @@ void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
 }
 
 }  // namespace
+
+void clear_read_only(const char* path) {
+    std::uint32_t attributes = platform::get_file_attributes(path);
+    if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))
+        platform::set_file_attributes(path, attributes & ~platform::kAttributeReadOnly);
+}
 
 void describe_file(std::span<char> out, const char* path) {
     platform::FileStamp stamp;
@@ -127,7 +142,7 @@ int copy_entry(HINSTANCE instance, const char* package_path, const char* section
             return report_copy_failure(target);
         return copy_same_file;
     }
-    if (platform::copy_file(source, target, true)) return copy_copied;
+    if (platform::copy_file(source, target, true)) return copied(target);
     if (platform::last_error() != platform::kErrorFileExists) return report_copy_failure(target);
     if (is_same_file(source, target) == 0) return copy_same_file;
 

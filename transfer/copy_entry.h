@@ -26,6 +26,11 @@ int copy_entry(HINSTANCE instance, const char* package_path, const char* section
                const char* editor_folder, const char* macro_folder, bool& overwrite_all,
                HWND progress_window);
 
+// Clears the read-only attribute of a file, every other attribute kept. A
+// copy takes its source's attributes, and a read-only one could neither be
+// updated nor taken out again.
+void clear_read_only(const char* path);
+
 // What the overwrite confirmation is created with; the icons it extracts are
 // kept here so that they are destroyed once it has ended.
 struct OverwriteRequest {

@@ -1,6 +1,6 @@
-// Denies setting values and creating subkeys on a key of the current user
-// while it lives (a DACL that Wine enforces); the key can still be opened for
-// reading. Shared by the tests under Wine and the end-to-end scenarios.
+// Denies rights on a key of the current user while it lives (a DACL that
+// Wine enforces), and checks that an open asking for them is refused. Shared
+// by the tests under Wine and the end-to-end scenarios.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,18 +8,22 @@
 #include <windows.h>
 #include <sddl.h>
 
-class WriteLock {
+#include <string>
+
+class KeyLock {
 public:
-    explicit WriteLock(const char* path) : path_(path) {
-        apply("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
+    // `denied` is the rights field of an SDDL entry ("0x6", "SD");
+    // `refused` is an access that the lock must make an open fail with.
+    KeyLock(const char* path, const char* denied, REGSAM refused) : path_(path) {
+        apply(("D:(D;;" + std::string(denied) + ";;;WD)(A;;KA;;;WD)").c_str());
         HKEY key;
-        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, KEY_WRITE, &key);
+        LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path_, 0, refused, &key);
         if (status == ERROR_SUCCESS) RegCloseKey(key);
         EXPECT_EQ(status, ERROR_ACCESS_DENIED) << "the lock on " << path_ << " does not hold";
     }
-    ~WriteLock() { apply("D:(A;;KA;;;WD)"); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
+    ~KeyLock() { apply("D:(A;;KA;;;WD)"); }
+    KeyLock(const KeyLock&) = delete;
+    KeyLock& operator=(const KeyLock&) = delete;
 
 private:
     void apply(const char* sddl) {
@@ -36,4 +40,24 @@ private:
         LocalFree(sd);
     }
     const char* path_;
+};
+
+// Setting values and creating subkeys denied; the key still opens for reading.
+class WriteLock : public KeyLock {
+public:
+    explicit WriteLock(const char* path) : KeyLock(path, "0x6", KEY_WRITE) {}
+};
+
+// Only DELETE denied: the key opens for reading and for writing, but not
+// with every right (KEY_ALL_ACCESS).
+class DeleteLock : public KeyLock {
+public:
+    explicit DeleteLock(const char* path) : KeyLock(path, "SD", KEY_ALL_ACCESS) {}
+};
+
+// Querying values denied: the key does not open for reading, yet still
+// opens for writing.
+class ReadLock : public KeyLock {
+public:
+    explicit ReadLock(const char* path) : KeyLock(path, "0x1", KEY_READ) {}
 };

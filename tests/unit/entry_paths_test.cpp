@@ -203,5 +203,34 @@ TEST(EntryPaths, SamePathText) {
     }
 }
 
+TEST(EntryPaths, AbsolutePaths) {
+    struct { std::string path; bool absolute; } cases[] = {
+        {"C:\\", true},
+        {"e:\\Tools\\Zen\\", true},
+        {"Z:\\" + kSoft, true},
+        {"\\\\server\\share\\", true},
+        {"\\\\server\\share", true},
+        {"\\\\server\\share\\Zen\\MACRO", true},
+        {"\\\\" + kSo + "\\" + kHyo + "\\", true},  // second bytes 0x5C are no separators
+        {"", false},
+        {"\\", false},  // the root of whatever drive is current
+        {"\\MACRO", false},
+        {"MACRO", false},
+        {"C:", false},  // the current folder of drive C
+        {"C:MACRO", false},
+        {"C:/MACRO", false},
+        {"1:\\", false},
+        {"::\\", false},
+        {"\\\\", false},
+        {"\\\\server", false},
+        {"\\\\server\\", false},
+        {"\\\\\\share\\", false},  // no server name
+        {"\\\\" + kSo + "\\", false},  // ソ then a separator: still no share
+        {"\x83\x5c:\\", false},
+        {"\x01\x7f\xff\x80garbage", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_absolute_path(c.path.c_str()), c.absolute) << c.path;
+}
+
 }  // namespace
 }  // namespace setup

@@ -233,6 +233,32 @@ TEST_F(InstallRecord, DeletingARecordLeavesTheParentsAndOtherPackagesRecords) {
     EXPECT_TRUE(key_exists(kMaker));
 }
 
+// The whole path of a name past 231 bytes is longer than the ANSI registry
+// calls take; the record must still be read and deleted as it was created.
+TEST_F(InstallRecord, ARecordOfTheLongestNamesIsReadAndDeleted) {
+    for (std::size_t length : {231u, 232u, 255u}) {
+        SCOPED_TRACE(length);
+        wipe();
+        const std::string name(length, 'n');
+        const std::string path = record_path(name.c_str());
+        setup::InstallRecordKeys record = setup::create_install_record(name.c_str());
+        ASSERT_EQ(record.status, ERROR_SUCCESS);
+        setup::record_macro_slot(record, 1, 21);
+        setup::record_macro_version(record, 3);
+        setup::close_install_record(record);
+
+        EXPECT_EQ(setup::read_recorded_version(path.c_str()), 3u);
+        EXPECT_EQ(setup::read_recorded_slot(path.c_str(), 1), 21u);
+        setup::delete_install_record(path.c_str());
+        HKEY parent, key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProgram, 0, KEY_READ, &parent), ERROR_SUCCESS);
+        LONG status = RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ, &key);
+        if (status == ERROR_SUCCESS) RegCloseKey(key);
+        RegCloseKey(parent);
+        EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << "the record is still there";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The InstalledUsers counter in the package file copy
 // ---------------------------------------------------------------------------

@@ -50,8 +50,8 @@ protected:
         RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
     }
     void load_both() {
-        ASSERT_TRUE(setup::load_group_name_table(groups_));
-        ASSERT_TRUE(setup::load_macro_list(list_));
+        ASSERT_EQ(setup::load_group_name_table(groups_), setup::SettingsRead::loaded);
+        ASSERT_EQ(setup::load_macro_list(list_), setup::SettingsRead::loaded);
     }
     setup::ByteString list_;
     setup::ByteString groups_;
@@ -97,14 +97,43 @@ TEST_F(SettingsStore, LoadsStoredValuesOrDefaultsAndCompletesShortOnes) {
     }
 }
 
-TEST_F(SettingsStore, AssignKeyThatOnlyOpensForReadingGivesTheDefaults) {
-    put(kAssign, "Amacro", {REG_BINARY, "C:\\a.mac\0A\0"s + zeros(158)});
-    put(kAssign, "MacroGroup", {REG_BINARY, groups_with(1, "Tools")});
-    WriteLock lock(kAssign);
-    ASSERT_TRUE(get(kAssign, "Amacro")) << "the values must still be readable";
-    load_both();
-    EXPECT_EQ(text_of(list_), zeros(160));
-    EXPECT_EQ(text_of(groups_), zeros(217));
+// A key that reads but refuses some other right is read as it is; one that
+// exists but cannot be read is reported, never taken for an empty menu that
+// the run would then write over the user's.
+TEST_F(SettingsStore, AssignKeyIsReadWithTheRightsThatReadingNeeds) {
+    const std::string list = "C:\\a.mac\0A\0"s + zeros(158);
+    const std::string groups = groups_with(1, "Tools");
+    enum class Denied { writing, deleting, reading };
+    struct Case {
+        const char* what;
+        Denied denied;
+    } cases[] = {
+        {"setting values denied", Denied::writing},
+        {"DELETE denied", Denied::deleting},
+        {"querying values denied", Denied::reading},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
+        put(kAssign, "Amacro", {REG_BINARY, list});
+        put(kAssign, "MacroGroup", {REG_BINARY, groups});
+        std::optional<WriteLock> write_lock;
+        std::optional<DeleteLock> delete_lock;
+        std::optional<ReadLock> read_lock;
+        switch (c.denied) {
+            case Denied::writing: write_lock.emplace(kAssign); break;
+            case Denied::deleting: delete_lock.emplace(kAssign); break;
+            case Denied::reading: read_lock.emplace(kAssign); break;
+        }
+        setup::SettingsRead expected =
+            c.denied == Denied::reading ? setup::SettingsRead::unreadable : setup::SettingsRead::loaded;
+        EXPECT_EQ(setup::load_group_name_table(groups_), expected);
+        EXPECT_EQ(setup::load_macro_list(list_), expected);
+        if (expected == setup::SettingsRead::loaded) {
+            EXPECT_EQ(text_of(list_), list);
+            EXPECT_EQ(text_of(groups_), groups);
+        }
+    }
 }
 
 TEST_F(SettingsStore, ALoadReplacesWhatThePreviousPassRead) {
@@ -202,6 +231,18 @@ TEST_F(SettingsStore, AMacroFolderThatWouldNotFitIsNotChosen) {
     EXPECT_FALSE(setup::choose_macro_folder("", list_, editor.c_str(), folder, make));
     EXPECT_FALSE(make);
     EXPECT_EQ(std::string(folder), "");
+}
+
+TEST_F(SettingsStore, AStoredMacroPathThatIsNotAbsoluteIsNotChosen) {
+    ASSERT_TRUE(setup::byte_string_fill(list_, 160, 0));
+    for (const std::string& stored : {"\\MACRO"s, "MACRO"s, "C:MACRO"s, "\x8f\x01\xfe\x7f"s}) {
+        SCOPED_TRACE(stored);
+        char folder[setup::kPathBuffer] = "untouched";
+        bool make = true;
+        EXPECT_FALSE(setup::choose_macro_folder(stored.c_str(), list_, "E:\\Zen", folder, make));
+        EXPECT_FALSE(make);
+        EXPECT_EQ(std::string(folder), "");
+    }
 }
 
 // ---------------------------------------------------------------------------
