@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 namespace e2e {
 namespace {
 
@@ -148,6 +151,70 @@ TEST_F(CheckerAgreement, AfterMacroVersionMinusOneEveryLaterVersionIsRefused) {
     write_file(later + "\\m1.mac", "m2");
     RunResult r = run_agreeing(later + "\\SETUP.EXE");
     EXPECT_TRUE(showed(r, "既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。")) << r.transcript();
+}
+
+std::wstring from_utf8(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size())));
+    return wide;
+}
+
+std::string without_carriage_returns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The package author's guide holds to the program: its example is the
+// sample package byte for byte, the sample checks clean, and every test its
+// table of rules names is there.
+TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
+    if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
+    const std::string source = rig_paths().sample + "\\..";
+    // The guide is UTF-8; its example is compared in code page 932, as the sample is written.
+    const std::string guide = read_file(source + "\\docs\\package-guide.md");
+    ASSERT_FALSE(guide.empty());
+
+    std::size_t begin = guide.find("```ini\n");
+    ASSERT_NE(begin, std::string::npos);
+    begin += 7;
+    std::size_t end = guide.find("\n```", begin);
+    ASSERT_NE(end, std::string::npos);
+    std::string example = narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
+    EXPECT_EQ(example, without_carriage_returns(read_file(rig_paths().sample + "\\SETUP.ZMS")));
+
+    std::string package = root_ + "\\sample";
+    copy_tree(rig_paths().sample, package);
+    copy_file(rig_paths().setup_exe, package + "\\SETUP.EXE");
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + package + "\\SETUP.ZMS");
+    EXPECT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    EXPECT_EQ(run.output, package + "\\SETUP.ZMS: error 0, warning 0, note 0\r\n");
+
+    std::string tests;
+    for (const char* folder : {"unit", "wine", "e2e"}) {
+        WIN32_FIND_DATAA found;
+        std::string pattern = source + "\\tests\\" + folder + "\\*.cpp";
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << pattern;
+        do tests += read_file(source + "\\tests\\" + folder + "\\" + found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    // The table of rules is the guide's last section.
+    std::size_t table = guide.rfind("\n## ");
+    ASSERT_NE(table, std::string::npos);
+    int named = 0;
+    for (std::size_t at = guide.find('`', table); at != std::string::npos; at = guide.find('`', at)) {
+        std::size_t close = guide.find('`', at + 1);
+        ASSERT_NE(close, std::string::npos);
+        std::string name = guide.substr(at + 1, close - at - 1);
+        at = close + 1;
+        std::size_t dot = name.find('.');
+        if (dot == std::string::npos || name.find(' ') != std::string::npos) continue;
+        ++named;
+        std::string declared = "(" + name.substr(0, dot) + ", " + name.substr(dot + 1) + ")";
+        EXPECT_NE(tests.find(declared), std::string::npos) << name << " is not a test";
+    }
+    EXPECT_GT(named, 20);
 }
 
 }  // namespace
