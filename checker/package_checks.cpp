@@ -58,7 +58,7 @@ struct Checker {
     }
 };
 
-// At namespace scope, where zero-filled storage costs the program file nothing.
+// The checker's working storage: zero-filled, so it takes no room in the program file.
 Kept kept[kMaxKept];
 int kept_order[kMaxKept];
 char file_text[kTextBuffer];
@@ -405,7 +405,7 @@ void check_uninstall_info(Checker& c) {
         return;
     }
     // The copy's name is glued to the value, so its folder is what precedes
-    // the copy's last backslash.
+    // the copy's last backslash. The program copy's name is as long.
     char copy[kPathBuffer];
     if (!join_texts(copy, {info, after_last_backslash(c.path)})) {
         report_too_long(c, kSectionSetup, "UnInstallInfoPath");
