@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "checker/profile_lines.h"
+
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
@@ -27,24 +29,53 @@ const FolderSources kAssumed{kAssumedEditorFolder, kAssumedMacroFolder, assumed_
                              assumed_system};
 
 
+constexpr std::size_t kTextBuffer = std::size_t(1) << 20;  // a package file is far smaller
+constexpr int kMaxKept = 256;
+
+// A finding held until all are known, so that they can be given in line order.
+struct Kept {
+    Level level;
+    unsigned line;
+    char section[64];
+    char key[kPathBuffer];
+    char message[1400];
+};
+
 struct Checker {
     const char* path;
     char folder[kPathBuffer];  // the package's own folder
-    FindingSink sink;
-    void* context;
+    std::span<const char> text;
     Counts counts;
+    int kept_count;
+    char made[64][kPathBuffer];  // the [Make Directory] folders the install really makes
+    int made_count;
 
-    void report(Level level, const char* section, const char* key, const char* message) {
-        (level == Level::error ? counts.errors : level == Level::warning ? counts.warnings
-                                                                           : counts.notes)++;
-        sink(Finding{level, section, key, message}, context);
-    }
+    void report(Level level, const char* section, const char* key, const char* message);
 
     void read(const char* section, const char* key, char* out, std::size_t size,
               const char* fallback = "") const {
         platform::get_private_profile_string(section, key, fallback, out, size, path);
     }
 };
+
+// The checker's working storage: zero-filled, so it takes no room in the program file.
+Kept kept[kMaxKept];
+int kept_order[kMaxKept];
+char file_text[kTextBuffer];
+char key_list[32768];
+Checker checker;
+
+void Checker::report(Level level, const char* section, const char* key, const char* message) {
+    (level == Level::error ? counts.errors : level == Level::warning ? counts.warnings
+                                                                       : counts.notes)++;
+    if (kept_count == kMaxKept) return;
+    Kept& k = kept[kept_count++];
+    k.level = level;
+    k.line = section[0] ? line_of_key(text, section, key) : 0;
+    copy_text(k.section, section);
+    copy_text(k.key, key);
+    copy_text(k.message, message);
+}
 
 // Every key name of a section, NUL-separated, as the profile functions list them.
 void section_keys(const Checker& c, const char* section, char (&keys)[32768]) {
@@ -125,14 +156,73 @@ void report_too_long(Checker& c, const char* section, const char* key) {
              "このﾊﾟｽは使えません。");
 }
 
+// What a path over the system's limit costs the user.
+constexpr char kCopyFails[] = "ｲﾝｽﾄｰﾙはこのﾌｧｲﾙのｺﾋﾟｰで失敗し、途中で中断します。";
+constexpr char kFolderNotMade[] = "このﾌｫﾙﾀﾞは作成されません。";
+constexpr char kInfoCopyFails[] = "ﾌﾟﾛｸﾞﾗﾑと SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできません。";
+constexpr char kNotOpened[] = "このﾌｧｲﾙは開かれません。";
+
+// Characters as the system counts them: a double-byte character is one.
+std::size_t character_count(const char* text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; text[i]; ++n)
+        i += is_lead_byte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
+    return n;
+}
+
+// True when the path is short enough for the system's file calls; otherwise
+// reports it with what fails. `assumed` says the path holds an assumed folder.
+bool within_system_limit(Checker& c, const char* section, const char* key, const char* path,
+                         std::size_t limit, const char* consequence, bool assumed = true) {
+    std::size_t n = character_count(path);
+    if (n <= limit) return true;
+    char count[12], most[12];
+    format_decimal(count, std::uint32_t(n));
+    format_decimal(most, std::uint32_t(limit));
+    char message[512];
+    join_texts(message, {assumed ? "ﾌｫﾙﾀﾞ記号を展開したﾊﾟｽが " : "ﾊﾟｽが ", count, " 文字になり、Windows のﾌｧｲﾙ操作が扱える ",
+                         most, " 文字を超えます",
+                         assumed ? " (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定)" : "",
+                         "。長いﾊﾟｽを有効にしていない (ほとんどの) ﾏｼﾝでは、", consequence});
+    c.report(Level::error, section, key, message);
+    return false;
+}
+
+void strip_closing_backslash(char* folder) {
+    if (ends_with_backslash(folder)) folder[text_length(folder) - 1] = '\0';
+}
+
+// A folder that is there when the copies are made: one of the folders a
+// machine has, or one that [Make Directory] makes.
+bool folder_exists_at_install(const Checker& c, const char* folder) {
+    const char* roots[] = {kAssumedMacroFolder, kAssumedEditorFolder, kAssumedWindowsFolder,
+                           kAssumedSystemFolder};
+    for (const char* root : roots)
+        if (same_path_text(folder, root)) return true;
+    for (int i = 0; i < c.made_count; ++i)
+        if (same_path_text(folder, c.made[i])) return true;
+    return false;
+}
+
+// The folder part of a path, without its closing backslash.
+void folder_of(const char* path, char (&out)[kPathBuffer]) {
+    long cut = last_backslash(path);
+    copy_prefix(out, path, cut < 0 ? 0 : std::size_t(cut));
+}
+
 void check_header(Checker& c) {
     if (platform::get_private_profile_int(kSectionSetup, "SetupVersion", 1, c.path) !=
         unsigned(kRequiredSetupVersion))
         c.report(Level::error, kSectionSetup, "SetupVersion",
                  "SetupVersion が 30 ではありません。ｾｯﾄｱｯﾌﾟはﾊﾞｰｼﾞｮﾝが違うとしてｾｯﾄｱｯﾌﾟを行いません。");
-    if (platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, c.path) == 0)
+    unsigned version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, c.path);
+    if (version == 0)
         c.report(Level::error, kSectionSetup, "MacroVersion",
                  "MacroVersion がないか 0 です。ｾｯﾄｱｯﾌﾟは値が不正としてｾｯﾄｱｯﾌﾟを中止します。");
+    else if (version == 0xFFFFFFFFu)
+        c.report(Level::warning, kSectionSetup, "MacroVersion",
+                 "MacroVersion が 4294967295 (-1 と同じ) で、これより大きな番号がありません。"
+                 "このﾊﾞｰｼﾞｮﾝをｲﾝｽﾄｰﾙしたﾏｼﾝでは、後のﾊﾞｰｼﾞｮﾝはどれも古いとして断られ、ｱｯﾌﾟﾃﾞｰﾄできません。");
     char name[kInternalNameBuffer];
     c.read(kSectionSetup, "InternalName", name, sizeof name);
     if (name[0] == '\0')
@@ -147,11 +237,11 @@ void check_header(Checker& c) {
     std::size_t n = text_length(companion);
     if (n >= 3) std::memcpy(companion + n - 3, "EXE", 3);
     std::uint32_t attributes = platform::get_file_attributes(companion);
-    if (attributes == platform::kInvalidAttributes || (attributes & 0x10)) {
+    if (attributes == platform::kInvalidAttributes || (attributes & platform::kAttributeDirectory)) {
         char message[kPathBuffer + 160];
         join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", after_last_backslash(companion),
                              " がありません。ｱﾝｲﾝｽﾄｰﾙに使うｾｯﾄｱｯﾌﾟがｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞにｺﾋﾟｰされません。"});
-        c.report(Level::error, kSectionSetup, "", message);
+        c.report(Level::error, "", after_last_backslash(companion), message);
     }
 }
 
@@ -160,9 +250,8 @@ void check_header(Checker& c) {
 template <class Found>
 void for_each_key_beyond(Checker& c, const char* section, const char* base, unsigned after,
                          Found found) {
-    static char keys[32768];
-    section_keys(c, section, keys);
-    for (const char* key = keys; *key; key += text_length(key) + 1) {
+    section_keys(c, section, key_list);
+    for (const char* key = key_list; *key; key += text_length(key) + 1) {
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
@@ -185,6 +274,17 @@ void check_unread_entries(Checker& c, const char* section, unsigned last_read, b
     });
 }
 
+// A copy needs its target's folder to be there: the copy does not make it.
+void check_target_folder(Checker& c, const char* section, const char* key, const char* target) {
+    char folder[kPathBuffer];
+    folder_of(target, folder);
+    if (folder_exists_at_install(c, folder)) return;
+    char message[kPathBuffer + 300];
+    join_texts(message, {"ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder,
+                         " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作成しないと、", kCopyFails});
+    c.report(Level::error, section, key, message);
+}
+
 void check_install_section(Checker& c, const char* section, bool macros) {
     int count = count_entries(c.path, section);
     if (macros && count == 0)
@@ -202,9 +302,10 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         int status = resolve_source_path(c.path, section, file_key, c.folder, source);
         if (status == kEntryTooLong) {
             report_too_long(c, section, file_key);
-        } else if (status == kEntryResolved) {
+        } else if (status == kEntryResolved &&
+                   within_system_limit(c, section, file_key, source, kSystemPathLimit, kCopyFails, false)) {
             std::uint32_t a = platform::get_file_attributes(source);
-            if (a == platform::kInvalidAttributes || (a & 0x10)) {
+            if (a == platform::kInvalidAttributes || (a & platform::kAttributeDirectory)) {
                 char message[kPathBuffer + 160];
                 join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", source,
                                      " がありません。ｲﾝｽﾄｰﾙはこのﾌｧｲﾙのｺﾋﾟｰで失敗し、途中で中断します。"});
@@ -212,13 +313,18 @@ void check_install_section(Checker& c, const char* section, bool macros) {
             }
         }
 
+        char path_value[kPathBuffer];
+        c.read(section, path_key, path_value, sizeof path_value);
+        // Without a Path the target comes from the FileName alone.
+        const char* target_key = path_value[0] ? path_key : file_key;
         char target[kPathBuffer];
         status = resolve_target_path(c.path, section, file_key, path_key, target);
         if (status == kEntryTooLong || (status == kEntryResolved && !expand_with_folders(target, kAssumed, true)))
-            report_too_long(c, section, path_key);
+            report_too_long(c, section, target_key);
+        else if (status == kEntryResolved &&
+                 within_system_limit(c, section, target_key, target, kSystemPathLimit, kCopyFails))
+            check_target_folder(c, section, target_key, target);
 
-        char path_value[kPathBuffer];
-        c.read(section, path_key, path_value, sizeof path_value);
         check_token(c, section, path_key, path_value, true);
         if (path_value[0] != '\0' && !ends_with_backslash(path_value))
             c.report(Level::note, section, path_key,
@@ -248,10 +354,9 @@ void check_uninstall_files(Checker& c) {
     check_unread_entries(c, kSectionUninstallFiles, stop, true);
 }
 
-// [Make Directory]: each folder needs its parent to exist when it is made.
+// [Make Directory]: each folder is made only when its parent is there by
+// then; the folders that are made are kept for the checks of the copies.
 void check_folders(Checker& c) {
-    static char made[64][kPathBuffer];
-    int made_count = 0;
     unsigned k = 1;
     for (;; ++k) {
         char key[12];
@@ -267,27 +372,28 @@ void check_folders(Checker& c) {
             report_too_long(c, kSectionMakeDirectory, key);
             continue;
         }
-        if (ends_with_backslash(folder)) folder[text_length(folder) - 1] = '\0';
+        strip_closing_backslash(folder);
+        if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kSystemFolderLimit, kFolderNotMade))
+            continue;
         char parent[kPathBuffer];
-        long cut = last_backslash(folder);
-        copy_prefix(parent, folder, cut < 0 ? 0 : std::size_t(cut));
-        bool known = false;
-        const char* roots[] = {kAssumedMacroFolder, kAssumedEditorFolder, kAssumedWindowsFolder,
-                               kAssumedSystemFolder};
-        for (const char* root : roots) known = known || same_path_text(parent, root);
-        for (int i = 0; i < made_count; ++i) known = known || same_path_text(parent, made[i]);
-        if (!known)
+        folder_of(folder, parent);
+        if (!folder_exists_at_install(c, parent)) {
             c.report(Level::warning, kSectionMakeDirectory, key,
                      "親ﾌｫﾙﾀﾞがこれより前に作成されないので、このﾌｫﾙﾀﾞは作成されません (1 回に 1 階層だけ作成します)。");
-        if (made_count < 64) copy_text(made[made_count++], folder);
+            continue;
+        }
+        if (c.made_count < 64) copy_text(c.made[c.made_count++], folder);
     }
     // A key after the first gap is never made nor removed.
     for_each_key_beyond(c, kSectionMakeDirectory, "", k, [&](const char* key, unsigned) {
         c.report(Level::warning, kSectionMakeDirectory, key,
                  "この前の番号が抜けているので、このﾌｫﾙﾀﾞは作成も削除もされません。");
     });
+}
 
-    // The uninstall info folder must exist when the copies are made.
+// The uninstall info folder must be there when the program and the package
+// file are copied into it; nothing in the install makes it.
+void check_uninstall_info(Checker& c) {
     char info[kPathBuffer];
     c.read(kSectionSetup, "UnInstallInfoPath", info, sizeof info, "\\macrodir\\");
     check_token(c, kSectionSetup, "UnInstallInfoPath", info, true);
@@ -298,22 +404,23 @@ void check_folders(Checker& c) {
         report_too_long(c, kSectionSetup, "UnInstallInfoPath");
         return;
     }
-    char info_folder[kPathBuffer];
-    copy_text(info_folder, info);
-    if (ends_with_backslash(info_folder)) info_folder[text_length(info_folder) - 1] = '\0';
-    char below[kPathBuffer];
-    join_texts(below, {kAssumedMacroFolder, "\\"});
-    if (begins_with_ignoring_case(info_folder, below) && text_length(info_folder) > text_length(below)) {
-        bool made_here = false;
-        for (int i = 0; i < made_count; ++i) made_here = made_here || same_path_text(info_folder, made[i]);
-        if (!made_here)
-            c.report(Level::warning, kSectionSetup, "UnInstallInfoPath",
-                     "このﾌｫﾙﾀﾞは [Make Directory] で作成されないので、SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできません。");
+    // The copy's name is glued to the value, so its folder is what precedes
+    // the copy's last backslash. The program copy's name is as long.
+    char copy[kPathBuffer];
+    if (!join_texts(copy, {info, after_last_backslash(c.path)})) {
+        report_too_long(c, kSectionSetup, "UnInstallInfoPath");
+        return;
     }
-    const char* names[] = {after_last_backslash(c.path)};
-    for (const char* name : names) {
-        char copy[kPathBuffer];
-        if (!join_texts(copy, {info, name})) report_too_long(c, kSectionSetup, "UnInstallInfoPath");
+    if (!within_system_limit(c, kSectionSetup, "UnInstallInfoPath", copy, kSystemPathLimit, kInfoCopyFails))
+        return;
+    char folder[kPathBuffer];
+    folder_of(copy, folder);
+    if (!folder_exists_at_install(c, folder)) {
+        char message[kPathBuffer + 300];
+        join_texts(message, {"ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ ", folder,
+                             " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作成しないと、"
+                             "SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできません。"});
+        c.report(Level::error, kSectionSetup, "UnInstallInfoPath", message);
     }
 }
 
@@ -344,28 +451,65 @@ void check_launch(Checker& c) {
         char value[kPathBuffer];
         c.read(kSectionShellExecute, key, value, sizeof value);
         check_token(c, kSectionShellExecute, key, value, false);
-        if (!expand_with_folders(value, kAssumed, false)) report_too_long(c, kSectionShellExecute, key);
+        bool is_path = key != keys[1];  // Parameters is a text for the program, not a path
+        if (!expand_with_folders(value, kAssumed, false))
+            report_too_long(c, kSectionShellExecute, key);
+        else if (is_path)
+            within_system_limit(c, kSectionShellExecute, key, value, kSystemPathLimit, kNotOpened);
     }
     check_length(c, kSectionShellExecute, "Message", kMessageBuffer - 1);
+}
+
+// A file SETUP.EXE would not take as its package file, or could not read:
+// the one finding about it, or none.
+const char* unusable_file(const char* path) {
+    std::uint32_t attributes = platform::get_file_attributes(path);
+    if (attributes == platform::kInvalidAttributes) return "ﾌｧｲﾙが見つかりません。";
+    if (attributes & platform::kAttributeDirectory)
+        return "ﾌｫﾙﾀﾞです。ﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙ (SETUP.ZMS など) を指定してください。";
+    if (!has_package_extension(path))
+        return "名前が .zms で終わらないので、ｾｯﾄｱｯﾌﾟはこのﾌｧｲﾙを受け付けません (ﾊﾞｰｼﾞｮﾝが違うというﾒｯｾｰｼﾞになります)。";
+    return nullptr;
 }
 
 }  // namespace
 
 Counts check_package_file(const char* package_path, FindingSink sink, void* context) {
-    static Checker c;
+    Checker& c = checker;
     c = Checker{};
     c.path = package_path;
-    c.sink = sink;
-    c.context = context;
     long cut = last_backslash(package_path);
     copy_prefix(c.folder, package_path, cut < 0 ? 0 : std::size_t(cut));
-    check_header(c);
-    check_install_section(c, kSectionInstallMacros, true);
-    check_install_section(c, kSectionInstallFiles, false);
-    check_uninstall_files(c);
-    check_folders(c);
-    check_group(c);
-    check_launch(c);
+
+    std::size_t length = 0;
+    if (const char* problem = unusable_file(package_path))
+        c.report(Level::error, "", "", problem);
+    else if (!platform::read_file_head(package_path, file_text, sizeof file_text, length))
+        c.report(Level::error, "", "",
+                 "ﾌｧｲﾙを読めません。ほかのﾌﾟﾛｸﾞﾗﾑが開いたままか、読む権限がありません。");
+    if (c.counts.errors == 0) {
+        c.text = {file_text, length};
+        check_header(c);
+        check_folders(c);
+        check_install_section(c, kSectionInstallMacros, true);
+        check_install_section(c, kSectionInstallFiles, false);
+        check_uninstall_files(c);
+        check_uninstall_info(c);
+        check_group(c);
+        check_launch(c);
+    }
+
+    // Line order; findings of one line keep the order they were found in.
+    int* order = kept_order;
+    for (int i = 0; i < c.kept_count; ++i) {
+        int j = i;
+        for (; j > 0 && kept[order[j - 1]].line > kept[i].line; --j) order[j] = order[j - 1];
+        order[j] = i;
+    }
+    for (int i = 0; i < c.kept_count; ++i) {
+        const Kept& k = kept[order[i]];
+        sink(Finding{k.level, k.line, k.section, k.key, k.message}, context);
+    }
     return c.counts;
 }
 

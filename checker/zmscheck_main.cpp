@@ -20,11 +20,23 @@ const char* level_name(zmscheck::Level level) {
     return "";
 }
 
+// FILE(LINE): level: [Section] Key: message, the form an editor's tag jump
+// reads; a finding about the file as a whole has no line and no section.
 void print_finding(const zmscheck::Finding& f, void* context) {
     const char* file = static_cast<const char*>(context);
-    char line[2048];
-    join_texts(line, {file, ": [", f.section, "] ", f.key, ": ", level_name(f.level), ": ",
-                      f.message, "\r\n"});
+    char line_number[16] = "";
+    if (f.line) {
+        char digits[12];
+        format_decimal(digits, f.line);
+        join_texts(line_number, {"(", digits, ")"});
+    }
+    char subject[kPathBuffer + 80] = "";
+    if (f.section[0])
+        join_texts(subject, {"[", f.section, "]", f.key[0] ? " " : "", f.key, ": "});
+    else if (f.key[0])
+        join_texts(subject, {f.key, ": "});
+    char line[2400];
+    join_texts(line, {file, line_number, ": ", level_name(f.level), ": ", subject, f.message, "\r\n"});
     platform::write_standard_output(line);
 }
 
@@ -42,13 +54,8 @@ int main() {
     else
         copy_prefix(unquoted, parameter, n);
     const char* given = unquoted[0] ? unquoted : "SETUP.ZMS";
-    if (platform::get_full_path_name(given, path, sizeof path) == 0 ||
-        platform::get_file_attributes(path) == platform::kInvalidAttributes) {
-        char line[kPathBuffer + 64];
-        join_texts(line, {given, ": ﾌｧｲﾙが見つかりません。\r\n"});
-        platform::write_standard_output(line);
-        return 2;
-    }
+    // A path the system cannot make full is checked as given, to be reported.
+    if (platform::get_full_path_name(given, path, sizeof path) == 0) copy_text(path, given);
     zmscheck::Counts counts = zmscheck::check_package_file(path, print_finding, path);
     char errors[12], warnings[12], notes[12];
     format_decimal(errors, std::uint32_t(counts.errors));

@@ -49,4 +49,9 @@ struct FileStamp {
 };
 bool read_file_stamp(const char* path, FileStamp& stamp);
 
+// The first bytes of a file, read through a handle shared for reading and
+// writing as the profile functions open it. False when it cannot be opened
+// or read; `length` is the number of bytes placed in `out`.
+bool read_file_head(const char* path, char* out, std::size_t out_size, std::size_t& length);
+
 }  // namespace platform

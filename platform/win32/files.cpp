@@ -88,4 +88,16 @@ bool read_file_stamp(const char* path, FileStamp& stamp) {
     return true;
 }
 
+bool read_file_head(const char* path, char* out, std::size_t out_size, std::size_t& length) {
+    length = 0;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD got = 0;
+    BOOL read = ReadFile(h, out, DWORD(out_size), &got, nullptr);
+    CloseHandle(h);
+    length = got;
+    return read != FALSE;
+}
+
 }  // namespace platform

@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "checker/package_checks.h"
+#include "checker/profile_lines.h"
 #include "tests/common/console_run.h"
 
 namespace {
@@ -15,11 +17,37 @@ using zmscheck::Level;
 
 struct Seen {
     Level level;
+    unsigned line;
     std::string section, key, message;
 };
 
 void collect(const zmscheck::Finding& f, void* context) {
-    static_cast<std::vector<Seen>*>(context)->push_back({f.level, f.section, f.key, f.message});
+    static_cast<std::vector<Seen>*>(context)->push_back({f.level, f.line, f.section, f.key, f.message});
+}
+
+std::string described(const std::vector<Seen>& seen) {
+    std::string all;
+    for (const auto& s : seen) all += "(" + std::to_string(s.line) + ") [" + s.section + "] " + s.key + "; ";
+    return all;
+}
+
+// Line `number` (from 1) of a text, without its line break.
+std::string line_of(const std::string& text, unsigned number) {
+    std::size_t begin = 0;
+    for (unsigned n = 1; n < number && begin != std::string::npos; ++n) {
+        begin = text.find('\n', begin);
+        if (begin != std::string::npos) ++begin;
+    }
+    if (begin == std::string::npos) return "";
+    std::size_t end = text.find('\n', begin);
+    std::string line = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 std::string folder_for(const std::string& name) {
@@ -61,10 +89,17 @@ std::vector<Seen> check(const std::string& path, int* exit_code = nullptr) {
 
 TEST(ZmsCheck, CleanPackageHasNoFinding) {
     int code = -1;
-    auto seen = check(write_package("clean", kHead + kMacros + kGroup +
-                                                 "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\\r\n"
-                                                 "[Make Directory]\r\n1=\\macrodir\\Pack\r\n2=\\macrodir\\Pack\\Sub\r\n"),
-                      &code);
+    std::string zms = kHead + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\n"
+                      // A subfolder of the source is dropped from the target: c.mac goes into the macro folder.
+                      "FileName2=sub\\c.mac\r\nMacroTitle2=C\r\n" + kGroup +
+                      "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\\r\n"
+                      "FileName2=b.txt\r\nPath2=\\macrodir\\Pack\\Sub\\\r\n"
+                      "[Make Directory]\r\n1=\\macrodir\\Pack\r\n2=\\macrodir\\Pack\\Sub\r\n";
+    std::string path = write_package("clean", zms);
+    std::string folder = path.substr(0, path.rfind('\\'));
+    CreateDirectoryA((folder + "\\sub").c_str(), nullptr);
+    write(folder + "\\sub\\c.mac", "macro");
+    auto seen = check(path, &code);
     for (const auto& s : seen) ADD_FAILURE() << s.section << " " << s.key << " " << s.message;
     EXPECT_EQ(code, 0);
 }
@@ -97,7 +132,7 @@ std::vector<Case> cases() {
          Level::error, "Install Files", "FileName1", "gone.txt がありません"},
         {"too-long", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" + std::string(495, 'x') + "\\\r\n",
          Level::error, "Install Files", "Path1", "519 ﾊﾞｲﾄを超えます"},
-        {"no-program", S + kMacros, Level::error, "Zentrope Macro Setup", "", "SETUP.EXE がありません", false},
+        {"no-program", S + kMacros, Level::error, "", "SETUP.EXE", "SETUP.EXE がありません", false},
         {"gap", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nFileName3=b.txt\r\n",
          Level::warning, "Install Files", "FileName3", "空の FileName があるので"},
         {"eleven", S + "[Install Macros]\r\n" + [] {
@@ -107,14 +142,24 @@ std::vector<Case> cases() {
          }(), Level::warning, "Install Macros", "FileName11", "11 番目以降"},
         {"removal-walk", S + kMacros + "[UnInstall Files]\r\nFileName1=x.log\r\nUnInstallOption2=1\r\nFileName4=y.log\r\n",
          Level::warning, "UnInstall Files", "FileName4", "ｱﾝｲﾝｽﾄｰﾙで削除されません"},
-        {"token-case", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\MACRODIR\\\r\n",
-         Level::warning, "Install Macros", "Path1", "大文字と小文字が違います"},
+        {"token-case", S + kMacros + "[UnInstall Files]\r\nFileName1=a.log\r\nPath1=\\MACRODIR\\\r\n",
+         Level::warning, "UnInstall Files", "Path1", "大文字と小文字が違います"},
         {"no-token", S + kMacros + "[ShellExecute]\r\nFileName=\\docs\\readme.txt\r\n",
          Level::warning, "ShellExecute", "FileName", "ﾌｫﾙﾀﾞ記号ではありません"},
         {"info-no-backslash", kHead + "UnInstallInfoPath=\\macrodir\r\n" + kMacros + kGroup,
          Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "ﾌｫﾙﾀﾞ名とﾌｧｲﾙ名がつながります"},
         {"info-not-made", kHead + "UnInstallInfoPath=\\macrodir\\Pack\\\r\n" + kMacros + kGroup,
-         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "[Make Directory] で作成されない"},
+         Level::error, "Zentrope Macro Setup", "UnInstallInfoPath", "を作るものがありません"},
+        {"target-folder", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Sub\\\r\n",
+         Level::error, "Install Macros", "Path1", "MACRO\\Sub を作るものがありません"},
+        {"target-max-path", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" + std::string(240, 'x') + "\\\r\n",
+         Level::error, "Install Files", "Path1", "272 文字になり、Windows のﾌｧｲﾙ操作が扱える 259 文字を超えます"},
+        {"folder-max-path", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\" + std::string(216, 'd') + "\r\n",
+         Level::error, "Make Directory", "1", "248 文字になり、Windows のﾌｧｲﾙ操作が扱える 247 文字を超えます"},
+        {"launch-max-path", S + kMacros + "[ShellExecute]\r\nFileName=\\macrodir\\" + std::string(224, 'r') + ".txt\r\n",
+         Level::error, "ShellExecute", "FileName", "260 文字になり"},
+        {"version-max", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nInternalName=X\r\nMacroVersion=-1\r\n" + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "MacroVersion", "4294967295"},
         {"parent-later", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Pack\\Sub\r\n2=\\macrodir\\Pack\r\n",
          Level::warning, "Make Directory", "1", "親ﾌｫﾙﾀﾞ"},
         {"folder-gap", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Pack\r\n3=\\macrodir\\Other\r\n",
@@ -134,22 +179,172 @@ std::vector<Case> cases() {
     };
 }
 
+// Each finding also names the line of its key, or of its section when the
+// key is not in the file; a finding about the file as a whole has none.
 TEST(ZmsCheck, EachFaultyPackageGivesExactlyItsFinding) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         int code = -1;
         auto seen = check(write_package(c.name, c.zms, c.with_program), &code);
-        ASSERT_EQ(seen.size(), 1u) << [&] {
-            std::string all;
-            for (const auto& s : seen) all += "[" + s.section + "] " + s.key + "; ";
-            return all;
-        }();
+        ASSERT_EQ(seen.size(), 1u) << described(seen);
         EXPECT_EQ(int(seen[0].level), int(c.level));
         EXPECT_EQ(seen[0].section, c.section);
         EXPECT_EQ(seen[0].key, c.key);
         EXPECT_NE(seen[0].message.find(c.phrase), std::string::npos) << seen[0].message;
         EXPECT_EQ(code, c.level == Level::error ? 2 : 1);
+
+        std::string text = lower(c.zms);
+        std::string section_line = "[" + lower(c.section) + "]";
+        if (c.section[0] == '\0' || text.find(section_line) == std::string::npos) {
+            EXPECT_EQ(seen[0].line, 0u);
+        } else if (text.find("\n" + lower(c.key) + "=") != std::string::npos) {
+            EXPECT_EQ(lower(line_of(c.zms, seen[0].line)).rfind(lower(c.key) + "=", 0), 0u)
+                << "line " << seen[0].line;
+        } else {
+            EXPECT_EQ(lower(line_of(c.zms, seen[0].line)), section_line) << "line " << seen[0].line;
+        }
     }
+}
+
+// The uninstall info folder is judged by one rule wherever it lies: it must
+// be a folder a machine has or one [Make Directory] really makes.
+TEST(ZmsCheck, UninstallInfoFolderThatNothingMakesIsAnError) {
+    struct Row { const char* name; const char* info; const char* folders; bool error; } rows[] = {
+        {"info-default", "", "", false},
+        {"info-made", "\\macrodir\\A\\Pack\\", "1=\\macrodir\\A\r\n2=\\macrodir\\A\\Pack\r\n", false},
+        {"info-outside", "\\zentropedir\\Pack\\", "", true},
+        {"info-outside-made", "\\zentropedir\\Pack\\", "1=\\zentropedir\\Pack\r\n", false},
+        {"info-parent-unlisted", "\\macrodir\\A\\Pack\\", "1=\\macrodir\\A\\Pack\r\n", true},
+        {"info-after-gap", "\\macrodir\\Pack\\", "1=\\macrodir\\A\r\n3=\\macrodir\\Pack\r\n", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string info = r.info[0] ? std::string("UnInstallInfoPath=") + r.info + "\r\n" : "";
+        auto seen = check(write_package(r.name, kHead + info + kMacros + kGroup + "[Make Directory]\r\n" + r.folders));
+        int errors = 0;
+        for (const auto& s : seen)
+            if (s.key == "UnInstallInfoPath" && s.level == Level::error) ++errors;
+        EXPECT_EQ(errors, r.error ? 1 : 0) << described(seen);
+    }
+}
+
+// The system counts a path's characters, not its bytes, and the wrong length
+// of a source path is not reported as a missing file.
+TEST(ZmsCheck, PathsAreMeasuredInCharactersAgainstTheSystemLimit) {
+    std::string long_name = std::string(250, 's') + ".txt";
+    auto seen = check(write_package("source-max-path", S + kMacros + "[Install Files]\r\nFileName1=" + long_name +
+                                                           "\r\nPath1=\\zentropedir\\b.txt\r\n"));
+    bool limit = false;
+    for (const auto& s : seen) {
+        EXPECT_EQ(s.message.find("がありません"), std::string::npos) << s.message;
+        limit = limit || (s.key == "FileName1" && s.message.find("259 文字を超えます") != std::string::npos);
+    }
+    EXPECT_TRUE(limit) << described(seen);
+
+    std::string wide;
+    for (int i = 0; i < 120; ++i) wide += "表";  // 240 bytes, 120 characters
+    seen = check(write_package("wide-path", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" +
+                                                wide + "\\\r\n[Make Directory]\r\n1=\\zentropedir\\" + wide + "\r\n"));
+    EXPECT_TRUE(seen.empty()) << described(seen);
+}
+
+// Findings come in the order of their lines, whatever order they are found in.
+TEST(ZmsCheck, FindingsComeInLineOrder) {
+    auto seen = check(write_package("order", "[Group]\r\nInstallToMainGroup=y\r\nGroupName=G\r\n"
+                                             "[Install Macros]\r\nFileName1=a.mac\r\nFileName3=a.mac\r\n"
+                                             "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nMacroVersion=1\r\n",
+                                    false));
+    std::string order;
+    for (const auto& s : seen) order += std::to_string(s.line) + " " + s.key + "; ";
+    EXPECT_EQ(order, "0 SETUP.EXE; 2 InstallToMainGroup; 4 MacroTitle1; 6 FileName3; 7 InternalName; ");
+}
+
+// A file SETUP.EXE would not take, or cannot be read, gives one error alone.
+TEST(ZmsCheck, FileThatCannotBeAPackageFileGivesOneError) {
+    std::string folder = folder_for("unusable");
+    write(folder + "\\SETUP.TXT", kHead + kMacros + kGroup);
+    write(folder + "\\SETUP.EXE", "MZ");
+    write(folder + "\\LOCKED.ZMS", kHead + kMacros + kGroup);
+    write(folder + "\\LOCKED.EXE", "MZ");
+    HANDLE lock = CreateFileA((folder + "\\LOCKED.ZMS").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    struct Row { std::string path; const char* phrase; } rows[] = {
+        {folder + "\\SETUP.TXT", ".zms で終わらない"},
+        {folder, "ﾌｫﾙﾀﾞです"},
+        {folder + "\\GONE.ZMS", "見つかりません"},
+        {folder + "\\LOCKED.ZMS", "読めません"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        int code = -1;
+        auto seen = check(r.path, &code);
+        ASSERT_EQ(seen.size(), 1u) << described(seen);
+        EXPECT_EQ(int(seen[0].level), int(Level::error));
+        EXPECT_EQ(seen[0].line, 0u);
+        EXPECT_EQ(seen[0].section, "");
+        EXPECT_NE(seen[0].message.find(r.phrase), std::string::npos) << seen[0].message;
+        EXPECT_EQ(code, 2);
+    }
+    CloseHandle(lock);
+}
+
+// The line a finding names is the line the profile functions take the value
+// from: each value below names its own line, and the real profile read must
+// return the value of the line that line_of_key gives.
+TEST(ZmsCheck, LinesAreWhereTheProfileFunctionsFindTheKey) {
+    const std::string tricky =
+        "; a comment that names [Alpha]\r\n"  // 1
+        "[Alpha]\r\n"                         // 2
+        "key=L3\r\n"
+        "KEY=L4\r\n"
+        "  spaced \t=L5\r\n"
+        "[beta]\r\n"                          // 6
+        "key=L7\r\n"
+        "[ALPHA]\r\n"                         // 8: a repeated section is never read
+        "other=L9\r\n"
+        ";hidden=L10\r\n"
+        "  [Gamma]  ; a note\r\n"             // 11
+        "key=L12\r\n"
+        "　wide　=L13\r\n"                    // full-width blanks belong to the name
+        "[Zeta]\r\n"                          // 14
+        "[ゾ\r\n"                             // no closing bracket: the second byte of ゾ is 0x5D
+        "zkey=L16\r\n"
+        "[ Delta ]\r\n"                       // 17: blanks inside the brackets do not count
+        "key=L18\r\n"
+        "[ア]\r\n"                            // 19: 0x83 0x41, whose second byte is an "A"
+        "key=L20\r\n"
+        "[ヂ]\r\n"                            // 21: 0x83 0x61, the same bytes in lower case
+        "key=L22\r\n";
+    const std::string bare = "[S]\nk=L2\n\n[T]\nk=L5\nk=L6";
+    struct Row { const std::string* file; const char* section; const char* key; unsigned line; bool found; } rows[] = {
+        {&tricky, "Alpha", "key", 3, true},
+        {&tricky, "alpha", "Key", 3, true},
+        {&tricky, " Alpha ", " spaced ", 5, true},
+        {&tricky, "Beta", "KEY", 7, true},
+        {&tricky, "Alpha", "other", 2, false},
+        {&tricky, "Alpha", "hidden", 2, false},
+        {&tricky, "Gamma", "key", 12, true},
+        {&tricky, "Gamma", "wide", 11, false},
+        {&tricky, "Gamma", "　wide　", 13, true},
+        {&tricky, "Zeta", "zkey", 16, true},
+        {&tricky, "Delta", "key", 18, true},
+        {&tricky, "Omega", "key", 0, false},
+        {&tricky, "ヂ", "key", 22, true},
+        {&bare, "T", "k", 5, true},
+        {&bare, "S", "x", 1, false},
+    };
+    std::string folder = folder_for("lines");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.section) + " / " + r.key);
+        std::string path = folder + "\\LINES.ZMS";
+        write(path, *r.file);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());  // no cached copy
+        char value[64];
+        GetPrivateProfileStringA(r.section, r.key, "none", value, sizeof value, path.c_str());
+        EXPECT_EQ(std::string(value), r.found ? "L" + std::to_string(r.line) : "none");
+        EXPECT_EQ(zmscheck::line_of_key(*r.file, r.section, r.key), r.line);
+    }
+    EXPECT_EQ(zmscheck::line_of_key(tricky, "Gamma", ""), 11u);
 }
 
 // The program itself: lines on standard output, the summary, the exit code,
@@ -159,16 +354,22 @@ TEST(ZmsCheck, ProgramPrintsFindingsAndSummary) {
     if (!GetEnvironmentVariableA("ZMSCHECK_EXE_PATH", exe, MAX_PATH)) GTEST_SKIP();
     std::string path = write_package("program", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nFileName3=b.txt\r\n");
     std::string folder = path.substr(0, path.rfind('\\'));
-    struct Run { std::string command; int code; std::string must_show; } runs[] = {
+    struct Run { std::string command; int code; std::string must_show, last; } runs[] = {
         {"\"" + std::string(exe) + "\" " + path, 1,
-         path + ": [Install Files] FileName3: warning: これより前に空の FileName があるので"},
-        {"\"" + std::string(exe) + "\"", 1, "error 0, warning 1, note 0"},
+         path + "(13): warning: [Install Files] FileName3: これより前に空の FileName があるので",
+         path + ": error 0, warning 1, note 0\r\n"},
+        {"\"" + std::string(exe) + "\"", 1, "(13): warning: ", "error 0, warning 1, note 0\r\n"},
+        {"\"" + std::string(exe) + "\" " + folder + "\\GONE.ZMS", 2,
+         folder + "\\GONE.ZMS: error: ﾌｧｲﾙが見つかりません。\r\n", "error 1, warning 0, note 0\r\n"},
     };
     for (const Run& r : runs) {
         ConsoleRun run = run_console(r.command, folder);
         ASSERT_TRUE(run.started) << r.command;
         EXPECT_EQ(int(run.exit_code), r.code) << run.output;
         EXPECT_NE(run.output.find(r.must_show), std::string::npos) << run.output;
+        ASSERT_GE(run.output.size(), r.last.size());
+        EXPECT_EQ(run.output.substr(run.output.size() - r.last.size()), r.last) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;  // one finding, the summary
     }
 }
 
