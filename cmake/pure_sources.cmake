@@ -5,6 +5,7 @@ set(SETUP_PURE_SOURCES
     driver/setup_mode.cpp
     package/cp932_text.cpp
     package/path_rules.cpp
+    package/section_values.cpp
     registration/byte_string.cpp
     registration/menu_slots.cpp
     transfer/file_description.cpp

@@ -41,6 +41,30 @@ unsigned get_private_profile_int(const char* section, const char* key, int fallb
     return GetPrivateProfileIntA(section, key, fallback, file);
 }
 
+ProfileSectionText::~ProfileSectionText() {
+    if (text_) HeapFree(GetProcessHeap(), 0, text_);
+}
+
+bool get_private_profile_section(const char* section, const char* file, ProfileSectionText& out) {
+    if (out.text_) HeapFree(GetProcessHeap(), 0, out.text_);
+    out.text_ = nullptr;
+    out.size_ = 0;
+    // The call gives no size it would need; a text of size - 2 bytes is how
+    // it says that the section was cut to fit.
+    for (DWORD size = 16 << 10; size != 0 && size <= (1u << 30); size *= 2) {
+        auto* text = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size));
+        if (!text) return false;
+        DWORD n = GetPrivateProfileSectionA(section, text, size, file);
+        if (n + 2 < size) {
+            out.text_ = text;
+            out.size_ = n;
+            return true;
+        }
+        HeapFree(GetProcessHeap(), 0, text);
+    }
+    return false;
+}
+
 bool write_private_profile_string(const char* section, const char* key, const char* value,
                                   const char* file) {
     return WritePrivateProfileStringA(section, key, value, file) != FALSE;

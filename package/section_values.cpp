@@ -1,0 +1,202 @@
+#include "package/section_values.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "package/cp932_text.h"
+
+namespace setup {
+
+namespace {
+
+unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// Byte order of the ASCII-folded names. Trail bytes of double-byte names are
+// folded too; that only orders them, since a plain key never equals a name
+// with a byte above 0x7F.
+int compare_names(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
+    std::size_t n = std::min(a_length, b_length);
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = folded(static_cast<unsigned char>(a[i]));
+        unsigned char y = folded(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
+}
+
+// The first line of the key's name, or null.
+const SectionKey* find_key(const SectionValues& v, const char* key) {
+    std::size_t key_length = std::strlen(key);
+    const SectionKey* at = std::lower_bound(
+        v.keys, v.keys + v.count, key, [&](const SectionKey& k, const char* wanted) {
+            return compare_names(v.text + k.name, k.name_length, wanted, key_length) < 0;
+        });
+    if (at == v.keys + v.count) return nullptr;
+    if (compare_names(v.text + at->name, at->name_length, key, key_length) != 0) return nullptr;
+    return at;
+}
+
+struct Text {
+    const char* bytes;
+    std::size_t length;
+};
+
+// What the system reads for the key before its quotes come off: the value of
+// its first line, or the fallback when that line has no equals sign or there
+// is none. A fallback loses its trailing blanks, though never its first byte.
+Text raw_value(const SectionValues& v, const char* key, const char* fallback) {
+    const SectionKey* k = find_key(v, key);
+    if (k && k->value != kNoValue) return {v.text + k->value, k->value_length};
+    if (!fallback) fallback = "";
+    std::size_t kept = std::strlen(fallback);
+    while (kept > 1 && fallback[kept - 1] == ' ') --kept;
+    return {fallback, kept};
+}
+
+// A value in matching single or double quotes is read without them.
+Text unquoted(Text t, bool& quoted) {
+    quoted = t.length >= 2 && (t.bytes[0] == '"' || t.bytes[0] == '\'') &&
+             t.bytes[t.length - 1] == t.bytes[0];
+    return quoted ? Text{t.bytes + 1, t.length - 2} : t;
+}
+
+std::size_t character_length(const char* p) {
+    return is_lead_byte(static_cast<unsigned char>(*p)) ? 2 : 1;
+}
+
+// Bytes of the first `characters` characters of t (all of them when fewer).
+std::size_t prefix_bytes(Text t, std::size_t characters) {
+    std::size_t at = 0;
+    for (; characters > 0 && at < t.length; --characters) at += character_length(t.bytes + at);
+    return std::min(at, t.length);
+}
+
+}  // namespace
+
+bool section_values_build(SectionValues& v, const char* text, std::size_t size) {
+    section_values_release(v);
+    v.text = text;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < size && text[at] != '\0'; ++lines)
+        at += std::strlen(text + at) + 1;
+    if (lines == 0) return true;
+    // Offsets are 32-bit; a section of 4 GiB is no package file.
+    if (size >= kNoValue) return false;
+    auto* keys = static_cast<SectionKey*>(std::malloc(lines * sizeof(SectionKey)));
+    if (!keys) return false;
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < size && text[at] != '\0'; ++n) {
+        std::size_t length = std::strlen(text + at);
+        // The name ends at the first equals sign; later ones belong to the value.
+        const char* equals = static_cast<const char*>(std::memchr(text + at, '=', length));
+        SectionKey& k = keys[n];
+        k.name = std::uint32_t(at);
+        if (equals) {
+            k.name_length = std::uint32_t(equals - (text + at));
+            k.value = k.name + k.name_length + 1;
+            k.value_length = std::uint32_t(length - k.name_length - 1);
+        } else {
+            k.name_length = std::uint32_t(length);
+            k.value = kNoValue;
+            k.value_length = 0;
+        }
+        at += length + 1;
+    }
+    // The first line of a name answers for it, as in the system's search.
+    std::sort(keys, keys + n, [text](const SectionKey& a, const SectionKey& b) {
+        int c = compare_names(text + a.name, a.name_length, text + b.name, b.name_length);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    v.keys = keys;
+    v.count = n;
+    return true;
+}
+
+void section_values_release(SectionValues& v) {
+    std::free(v.keys);
+    v.keys = nullptr;
+    v.count = 0;
+}
+
+bool is_plain_profile_name(const char* key) {
+    std::size_t n = std::strlen(key);
+    if (n == 0 || key[0] == ';' || key[0] == ' ' || key[n - 1] == ' ') return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (key[i] < 0x20 || key[i] > 0x7E) return false;
+    return true;
+}
+
+unsigned section_values_string(const SectionValues& v, const char* key, const char* fallback,
+                               char* out, std::size_t out_size) {
+    if (out_size == 0) return 0;
+    std::memset(out, 0, out_size);
+    bool quoted = false;
+    Text t = unquoted(raw_value(v, key, fallback), quoted);
+    // The system first copies the value into a buffer of out_size wide
+    // characters, whole or cut to out_size - 1 of them; a quoted value that
+    // just fills it also loses its last character there.
+    const std::size_t room = out_size - 1;
+    std::size_t characters = room;
+    if (quoted) {
+        std::size_t all = 0;
+        for (std::size_t at = 0; at < t.length && all <= room; ++all)
+            at += character_length(t.bytes + at);
+        if (all == room && room > 0) characters = room - 1;
+    }
+    const std::size_t wide = prefix_bytes(t, characters);
+    // Then it converts whole characters into out_size - 1 bytes; what does not
+    // fit is left out and the full buffer reported.
+    std::size_t kept = wide;
+    unsigned n = unsigned(wide);
+    if (wide > room) {
+        kept = 0;
+        while (kept + character_length(t.bytes + kept) <= room) kept += character_length(t.bytes + kept);
+        n = unsigned(room);
+    }
+    std::memcpy(out, t.bytes, kept);
+    // A value that filled the buffer never ends in a lone lead byte.
+    if (n + 1 >= out_size) {
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (!is_lead_byte(static_cast<unsigned char>(out[i]))) continue;
+            if (i + 1 == kept) out[i] = '\0';
+            ++i;
+        }
+    }
+    return n;
+}
+
+unsigned section_values_int(const SectionValues& v, const char* key, int fallback) {
+    bool quoted = false;
+    Text t = unquoted(raw_value(v, key, ""), quoted);
+    if (t.length == 0) return unsigned(fallback);
+    // The system reads the number from a buffer of 30 characters: the first
+    // 29, where only ASCII can take part. Blanks and control characters lead,
+    // then a sign, then "0b", "0o" or "0x" for another base; the digits run to
+    // the first character that is none, and the sum wraps at 32 bits.
+    const char* p = t.bytes;
+    const char* end = t.bytes + std::min<std::size_t>(t.length, 29);
+    while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
+    bool minus = false;
+    if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    unsigned base = 10;
+    if (end - p >= 2 && p[0] == '0') {
+        if (p[1] == 'b') base = 2;
+        else if (p[1] == 'o') base = 8;
+        else if (p[1] == 'x') base = 16;
+        if (base != 10) p += 2;
+    }
+    std::uint32_t total = 0;
+    for (; p < end; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        unsigned digit = c >= '0' && c <= '9'   ? c - '0'
+                         : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                         : c >= 'a' && c <= 'z' ? c - 'a' + 10
+                                                : 99;
+        if (digit >= base) break;
+        total = total * base + digit;
+    }
+    return minus ? 0u - total : total;
+}
+
+}  // namespace setup
