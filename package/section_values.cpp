@@ -54,15 +54,19 @@ Text raw_value(const SectionValues& v, const char* key, const char* fallback) {
     return {fallback, kept};
 }
 
-// A value in matching single or double quotes is read without them.
-Text unquoted(Text t, bool& quoted) {
-    quoted = t.length >= 2 && (t.bytes[0] == '"' || t.bytes[0] == '\'') &&
-             t.bytes[t.length - 1] == t.bytes[0];
-    return quoted ? Text{t.bytes + 1, t.length - 2} : t;
-}
-
 std::size_t character_length(const char* p) {
     return is_lead_byte(static_cast<unsigned char>(*p)) ? 2 : 1;
+}
+
+// A value in matching single or double quotes is read without them; the
+// closing one must be a character of its own, not the second byte of one.
+Text unquoted(Text t, bool& quoted) {
+    quoted = false;
+    if (t.length < 2 || (t.bytes[0] != '"' && t.bytes[0] != '\'')) return t;
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < t.length; at += character_length(t.bytes + at)) last = at;
+    quoted = last == t.length - 1 && t.bytes[last] == t.bytes[0];
+    return quoted ? Text{t.bytes + 1, t.length - 2} : t;
 }
 
 // Bytes of the first `characters` characters of t (all of them when fewer).
@@ -70,6 +74,23 @@ std::size_t prefix_bytes(Text t, std::size_t characters) {
     std::size_t at = 0;
     for (; characters > 0 && at < t.length; --characters) at += character_length(t.bytes + at);
     return std::min(at, t.length);
+}
+
+// What the system's first step keeps of a value: it copies it, unquoted, into
+// a buffer of `size` wide characters, whole or cut to size - 1 of them; a
+// quoted value that just fills that buffer loses its last character there.
+Text wide_copy(Text raw, std::size_t size) {
+    bool quoted = false;
+    Text t = unquoted(raw, quoted);
+    const std::size_t room = size - 1;
+    std::size_t characters = room;
+    if (quoted) {
+        std::size_t all = 0;
+        for (std::size_t at = 0; at < t.length && all <= room; ++all)
+            at += character_length(t.bytes + at);
+        if (all == room && room > 0) characters = room - 1;
+    }
+    return {t.bytes, prefix_bytes(t, characters)};
 }
 
 }  // namespace
@@ -131,20 +152,9 @@ unsigned section_values_string(const SectionValues& v, const char* key, const ch
                                char* out, std::size_t out_size) {
     if (out_size == 0) return 0;
     std::memset(out, 0, out_size);
-    bool quoted = false;
-    Text t = unquoted(raw_value(v, key, fallback), quoted);
-    // The system first copies the value into a buffer of out_size wide
-    // characters, whole or cut to out_size - 1 of them; a quoted value that
-    // just fills it also loses its last character there.
+    const Text t = wide_copy(raw_value(v, key, fallback), out_size);
     const std::size_t room = out_size - 1;
-    std::size_t characters = room;
-    if (quoted) {
-        std::size_t all = 0;
-        for (std::size_t at = 0; at < t.length && all <= room; ++all)
-            at += character_length(t.bytes + at);
-        if (all == room && room > 0) characters = room - 1;
-    }
-    const std::size_t wide = prefix_bytes(t, characters);
+    const std::size_t wide = t.length;
     // Then it converts whole characters into out_size - 1 bytes; what does not
     // fit is left out and the full buffer reported.
     std::size_t kept = wide;
@@ -167,15 +177,14 @@ unsigned section_values_string(const SectionValues& v, const char* key, const ch
 }
 
 unsigned section_values_int(const SectionValues& v, const char* key, int fallback) {
-    bool quoted = false;
-    Text t = unquoted(raw_value(v, key, ""), quoted);
+    // The system reads the number from a buffer of 30 wide characters, where
+    // only ASCII can take part: blanks and control characters lead, then a
+    // sign, then "0b", "0o" or "0x" for another base; the digits run to the
+    // first character that is none, and the sum wraps at 32 bits.
+    const Text t = wide_copy(raw_value(v, key, ""), 30);
     if (t.length == 0) return unsigned(fallback);
-    // The system reads the number from a buffer of 30 characters: the first
-    // 29, where only ASCII can take part. Blanks and control characters lead,
-    // then a sign, then "0b", "0o" or "0x" for another base; the digits run to
-    // the first character that is none, and the sum wraps at 32 bits.
     const char* p = t.bytes;
-    const char* end = t.bytes + std::min<std::size_t>(t.length, 29);
+    const char* end = t.bytes + t.length;
     while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
     bool minus = false;
     if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';

@@ -116,7 +116,8 @@ TEST(SectionValues, ValuesAreUnquotedAndCutAsTheSystemCutsThem) {
 TEST(SectionValues, NumbersReadAsTheSystemReadsThem) {
     Section s("I1=42\0I2=-7\0I3=\x01+8\0I4=0x1F\0I5=0X1F\0I6=0b101\0I7=0o17\0I8=12abc\0"
               "I9=abc\0I10=99999999999\0I11=\"15\"\0I12=\0I13=000000000000000000000000000001\0"
-              "I14=-0x10\0I15=0x\0I16=4294967295\0I17='-3'\0I18=\"\"\0I19\0"s);
+              "I14=-0x10\0I15=0x\0I16=4294967295\0I17='-3'\0I18=\"\"\0I19\0"
+              "I20=\"00000000000000000000000000012\"\0I21=\"0000000000000000000000000012\"\0"s);
     struct Case {
         const char* key;
         unsigned value;
@@ -127,6 +128,8 @@ TEST(SectionValues, NumbersReadAsTheSystemReadsThem) {
         {"I13", 0},  // the 30th digit is past what the system reads
         {"I14", 0u - 16},   {"I15", 0},          {"I16", 4294967295}, {"I17", 0u - 3},
         {"I18", 99},        {"I19", 99},         {"missing", 99},
+        // 29 characters in quotes just fill the system's buffer and lose one.
+        {"I20", 1},         {"I21", 12},
     };
     for (const Case& c : cases) EXPECT_EQ(section_values_int(s.values, c.key, 99), c.value) << c.key;
 }

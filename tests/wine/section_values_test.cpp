@@ -70,7 +70,9 @@ const PackageCase kCases[] = {
      "[S]\r\nI1=42\r\nI2=-7\r\nI3= +8\r\nI4=0x1F\r\nI5=0X1F\r\nI6=0b101\r\nI7=0o17\r\n"
      "I8=12abc\r\nI9=abc\r\nI10=99999999999\r\nI11=\"15\"\r\nI12=\r\n"
      "I13=000000000000000000000000000001\r\nI14=-0x10\r\nI15=\x01\x02" "12\r\nI16=0x\r\n"
-     "I17=4294967295\r\nI18=-2147483649\r\nI19=1 2\r\nI20='-3'\r\nI21=\"\"\r\nI22=\x82\x4F\r\n"},
+     "I17=4294967295\r\nI18=-2147483649\r\nI19=1 2\r\nI20='-3'\r\nI21=\"\"\r\nI22=\x82\x4F\r\n"
+     "I23=\"00000000000000000000000000012\"\r\nI24=\"0000000000000000000000000012\"\r\n"
+     "I25=\"000000000000000000000000000012\"\r\nI26=-\"3\"\r\n"},
     {"UTF-8 with its mark", "\xEF\xBB\xBF[S]\r\nA=\xE3\x81\x82\xE3\x81\x84\r\nB=plain\r\n"},
     {"empty names and keys before any section", "Top=0\r\n[S]\r\n=noname\r\nA=1\r\n = x\r\n"},
     {"NUL bytes", "[S]\r\nA=x\0y\r\nB\0C=2\r\nD=4\r\n"s},
