@@ -6,6 +6,7 @@
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
@@ -98,12 +99,12 @@ bool establish_macro_folder(const SetupContext& context) {
 // [Make Directory] keys 1, 2, 3 ... up to the first missing or empty one.
 // A folder that exists, cannot be made or would not fit is passed over.
 void create_listed_folders(const SetupContext& context) {
+    const SectionReader folders(context.package_path, kSectionMakeDirectory);
     for (std::uint32_t k = 1; k != 0; ++k) {
         char key[kKeyBuffer];
         numbered_key(key, "", k);
         char folder[kPathBuffer];
-        platform::get_private_profile_string(kSectionMakeDirectory, key, "", folder, sizeof folder,
-                                             context.package_path);
+        folders.read_string(key, "", folder, sizeof folder);
         if (folder[0] == '\0') return;
         if (expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder))
             platform::create_directory(folder);
@@ -147,17 +148,14 @@ void show_completion(const SetupContext& context) {
 }
 
 // Puts macro N into its slot and records the slot.
-void enter_macro(SetupContext& context, const InstallRecordKeys& record, int n,
-                 const char* file_key, const char* path_key) {
+void enter_macro(SetupContext& context, const InstallRecordKeys& record,
+                 const SectionReader& macros, int n, const char* file_key, const char* path_key) {
     char menu_path[kPathBuffer];
-    if (resolve_target_path(context.package_path, kSectionInstallMacros, file_key, path_key,
-                            menu_path) != kEntryResolved)
-        return;
+    if (resolve_target_path(macros, file_key, path_key, menu_path) != kEntryResolved) return;
     char title_key[kKeyBuffer];
     numbered_key(title_key, "MacroTitle", std::uint32_t(n));
     char title[kTitleBuffer];
-    platform::get_private_profile_string(kSectionInstallMacros, title_key, "", title, sizeof title,
-                                         context.package_path);
+    macros.read_string(title_key, "", title, sizeof title);
     int slot = context.slot_choice.slots[std::size_t(n - 1)];
     insert_menu_entry(context.macro_list, slot, menu_path, title);
     record_macro_slot(record, n, std::uint32_t(slot));
@@ -169,7 +167,8 @@ enum class Copying { done, run_over };
 // macro entries get their menu entries when `menu_entries` is set.
 Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWND progress,
                      int& done, int total, bool macros, int count, bool menu_entries) {
-    const char* section = macros ? kSectionInstallMacros : kSectionInstallFiles;
+    const SectionReader entries(context.package_path,
+                                macros ? kSectionInstallMacros : kSectionInstallFiles);
     for (int n = 1; n <= count; ++n) {
         ++done;
         advance_progress(progress, done, total);
@@ -177,13 +176,13 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
         char path_key[kKeyBuffer];
         numbered_key(file_key, "FileName", std::uint32_t(n));
         numbered_key(path_key, "Path", std::uint32_t(n));
-        int outcome = copy_entry(context.instance, context.package_path, section, file_key,
-                                 path_key, context.source_folder, editor_folder_text(context),
+        int outcome = copy_entry(context.instance, entries, file_key, path_key,
+                                 context.source_folder, editor_folder_text(context),
                                  context.macro_folder, context.overwrite_all, progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == copy_entry_missing && !macros) return Copying::done;
         if (outcome >= copy_entry_missing) return Copying::run_over;
-        if (menu_entries) enter_macro(context, record, n, file_key, path_key);
+        if (menu_entries) enter_macro(context, record, entries, n, file_key, path_key);
     }
     return Copying::done;
 }

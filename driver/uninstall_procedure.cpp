@@ -4,6 +4,7 @@
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "platform/profile.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
@@ -33,6 +34,7 @@ bool agreed_twice(HINSTANCE instance, const char* question, const char* really) 
 // entry is matched by the path and title the install wrote, so one the user
 // has changed or moved stays.
 void remove_recorded_entries(SetupContext& context) {
+    const SectionReader macros(context.package_copy_path, kSectionInstallMacros);
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         if (slot == 0) return;
@@ -42,14 +44,12 @@ void remove_recorded_entries(SetupContext& context) {
         numbered_key(title_key, "MacroTitle", std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        int status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, file_key,
-                                         path_key, menu_path);
+        int status = resolve_target_path(macros, file_key, path_key, menu_path);
         if (status == kEntryMissing) return;
         // Too long to have been put into the menu: nothing there to match.
         if (status != kEntryResolved) continue;
         char title[kTitleBuffer];
-        platform::get_private_profile_string(kSectionInstallMacros, title_key, "", title,
-                                             sizeof title, context.package_copy_path);
+        macros.read_string(title_key, "", title, sizeof title);
         // A recorded number past the menu's slots stays out of range as an
         // int, so the list is left alone.
         remove_menu_entry(context.macro_list, static_cast<int>(slot), menu_path, title);

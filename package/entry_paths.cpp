@@ -2,6 +2,7 @@
 
 #include "package/package_file.h"
 #include "package/path_rules.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/system_info.h"
@@ -26,6 +27,11 @@ bool read_whole_value(const char* package_path, const char* section, const char*
     return n <= Longest;
 }
 
+template <std::size_t Longest>
+bool read_whole_value(const SectionReader& entries, const char* key, EntryValue<Longest>& value) {
+    return entries.read_string(key, "", value.text, sizeof value.text) <= Longest;
+}
+
 using FileValue = EntryValue<kFileNameBuffer - 1>;
 using PathValue = EntryValue<kPathBuffer - 1>;
 
@@ -47,6 +53,26 @@ int resolve_target_path(const char* package_path, const char* section, const cha
     if (file_value.text[0] == '\0') return kEntryMissing;
     PathValue path_value;
     whole = read_whole_value(package_path, section, path_key, path_value) && whole;
+    if (!whole) return kEntryTooLong;
+    return target_path_from_values(file_value.text, path_value.text, out);
+}
+
+int resolve_source_path(const SectionReader& entries, const char* file_key,
+                        const char* source_folder, char (&out)[kPathBuffer]) {
+    FileValue file_value;
+    bool whole = read_whole_value(entries, file_key, file_value);
+    if (file_value.text[0] == '\0') return kEntryMissing;
+    if (!whole) return kEntryTooLong;
+    return source_path_from_value(source_folder, file_value.text, out);
+}
+
+int resolve_target_path(const SectionReader& entries, const char* file_key, const char* path_key,
+                        char (&out)[kPathBuffer]) {
+    FileValue file_value;
+    bool whole = read_whole_value(entries, file_key, file_value);
+    if (file_value.text[0] == '\0') return kEntryMissing;
+    PathValue path_value;
+    whole = read_whole_value(entries, path_key, path_value) && whole;
     if (!whole) return kEntryTooLong;
     return target_path_from_values(file_value.text, path_value.text, out);
 }

@@ -16,6 +16,12 @@ int resolve_source_path(const char* package_path, const char* section, const cha
 // The unexpanded target path.
 int resolve_target_path(const char* package_path, const char* section, const char* file_key,
                         const char* path_key, char (&out)[kPathBuffer]);
+// The same from a section already read.
+class SectionReader;
+int resolve_source_path(const SectionReader& entries, const char* file_key,
+                        const char* source_folder, char (&out)[kPathBuffer]);
+int resolve_target_path(const SectionReader& entries, const char* file_key, const char* path_key,
+                        char (&out)[kPathBuffer]);
 
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.

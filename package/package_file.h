@@ -26,11 +26,15 @@ constexpr int kRequiredSetupVersion = 30;
 // FileNameN and never goes past FileName10.
 int count_entries(const char* package_path, const char* section);
 
+class SectionReader;
+
 // The removal walk over a section's entries: an entry with a non-zero
 // UnInstallOptionN keeps its file and never ends the walk; otherwise the walk
 // ends at the first N whose FileNameN is missing or empty. `visit` (may be
-// null) is called for each entry whose file goes. Returns N - 1.
-using RemovalVisit = void (*)(const char* file_key, const char* path_key, void* context);
+// null) is called for each entry whose file goes, with the section as the
+// walk reads it. Returns N - 1.
+using RemovalVisit = void (*)(const SectionReader& entries, const char* file_key,
+                              const char* path_key, void* context);
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
                          void* context);
 inline int removal_walk_length(const char* package_path, const char* section) {

@@ -12,29 +12,39 @@ namespace {
 
 unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-// Byte order of the ASCII-folded names. Trail bytes of double-byte names are
-// folded too; that only orders them, since a plain key never equals a name
-// with a byte above 0x7F.
-int compare_names(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
-    std::size_t n = std::min(a_length, b_length);
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = folded(static_cast<unsigned char>(a[i]));
-        unsigned char y = folded(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
+// ASCII letters match in either case. Trail bytes of double-byte names are
+// folded too, which is harmless: a plain key never equals a name with a
+// byte above 0x7F.
+bool same_name(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
+    if (a_length != b_length) return false;
+    for (std::size_t i = 0; i < a_length; ++i)
+        if (folded(static_cast<unsigned char>(a[i])) != folded(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
-// The first line of the key's name, or null.
+std::uint32_t name_hash(const char* name, std::size_t length) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i)
+        h = (h ^ folded(static_cast<unsigned char>(name[i]))) * 16777619u;
+    return h;
+}
+
+// The slot of the name: the one holding its first line, or the empty one
+// where that line belongs.
+std::uint32_t* slot_of(const SectionValues& v, const char* name, std::size_t length) {
+    for (std::uint32_t i = name_hash(name, length);; ++i) {
+        std::uint32_t* slot = &v.slots[i & v.slot_mask];
+        if (*slot == 0) return slot;
+        const SectionKey& k = v.keys[*slot - 1];
+        if (same_name(v.text + k.name, k.name_length, name, length)) return slot;
+    }
+}
+
 const SectionKey* find_key(const SectionValues& v, const char* key) {
-    std::size_t key_length = std::strlen(key);
-    const SectionKey* at = std::lower_bound(
-        v.keys, v.keys + v.count, key, [&](const SectionKey& k, const char* wanted) {
-            return compare_names(v.text + k.name, k.name_length, wanted, key_length) < 0;
-        });
-    if (at == v.keys + v.count) return nullptr;
-    if (compare_names(v.text + at->name, at->name_length, key, key_length) != 0) return nullptr;
-    return at;
+    if (v.count == 0) return nullptr;
+    std::uint32_t slot = *slot_of(v, key, std::strlen(key));
+    return slot ? &v.keys[slot - 1] : nullptr;
 }
 
 struct Text {
@@ -104,14 +114,19 @@ bool section_values_build(SectionValues& v, const char* text, std::size_t size) 
     if (lines == 0) return true;
     // Offsets are 32-bit; a section of 4 GiB is no package file.
     if (size >= kNoValue) return false;
-    auto* keys = static_cast<SectionKey*>(std::malloc(lines * sizeof(SectionKey)));
-    if (!keys) return false;
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < size && text[at] != '\0'; ++n) {
+    // The slots are at least twice the lines, so every search ends soon.
+    std::size_t slots = 1;
+    while (slots < 2 * lines) slots *= 2;
+    void* block = std::calloc(1, lines * sizeof(SectionKey) + slots * sizeof(std::uint32_t));
+    if (!block) return false;
+    v.keys = static_cast<SectionKey*>(block);
+    v.slots = reinterpret_cast<std::uint32_t*>(v.keys + lines);
+    v.slot_mask = std::uint32_t(slots - 1);
+    for (std::size_t at = 0; at < size && text[at] != '\0'; ++v.count) {
         std::size_t length = std::strlen(text + at);
         // The name ends at the first equals sign; later ones belong to the value.
         const char* equals = static_cast<const char*>(std::memchr(text + at, '=', length));
-        SectionKey& k = keys[n];
+        SectionKey& k = v.keys[v.count];
         k.name = std::uint32_t(at);
         if (equals) {
             k.name_length = std::uint32_t(equals - (text + at));
@@ -122,21 +137,18 @@ bool section_values_build(SectionValues& v, const char* text, std::size_t size) 
             k.value = kNoValue;
             k.value_length = 0;
         }
+        // The first line of a name answers for it, as in the system's search.
+        std::uint32_t* slot = slot_of(v, text + at, k.name_length);
+        if (*slot == 0) *slot = std::uint32_t(v.count + 1);
         at += length + 1;
     }
-    // The first line of a name answers for it, as in the system's search.
-    std::sort(keys, keys + n, [text](const SectionKey& a, const SectionKey& b) {
-        int c = compare_names(text + a.name, a.name_length, text + b.name, b.name_length);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    v.keys = keys;
-    v.count = n;
     return true;
 }
 
 void section_values_release(SectionValues& v) {
     std::free(v.keys);
     v.keys = nullptr;
+    v.slots = nullptr;
     v.count = 0;
 }
 

@@ -2,7 +2,7 @@
 // system's profile functions answer it for the same file. The profile
 // functions search the whole file again for every key, so a list of n
 // entries read key by key costs n times the file; this costs the file once
-// and a binary search per key.
+// and a hash lookup per key.
 //
 // The input is the section as the system's whole-section read gives it
 // (platform::ProfileSectionText): the names and values there are already
@@ -25,8 +25,12 @@ inline constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
 struct SectionValues {
     const char* text = nullptr;   // not owned; must outlive the record
-    SectionKey* keys = nullptr;   // by name (ASCII case folded), then in file order
+    SectionKey* keys = nullptr;   // in file order
     std::size_t count = 0;
+    // Open addressing by the ASCII-folded name: 1 + the index of the first
+    // line of each name, 0 for an empty slot. Same block as `keys`.
+    std::uint32_t* slots = nullptr;
+    std::uint32_t slot_mask = 0;
 };
 
 // Indexes the lines of `text` (NUL-terminated lines, up to an empty line or

@@ -2,6 +2,7 @@
 
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
@@ -118,11 +119,19 @@ int copy_entry(HINSTANCE instance, const char* package_path, const char* section
                const char* file_key, const char* path_key, const char* source_folder,
                const char* editor_folder, const char* macro_folder, bool& overwrite_all,
                HWND progress_window) {
+    const SectionReader entries(package_path, section);
+    return copy_entry(instance, entries, file_key, path_key, source_folder, editor_folder,
+                      macro_folder, overwrite_all, progress_window);
+}
+
+int copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
+               const char* path_key, const char* source_folder, const char* editor_folder,
+               const char* macro_folder, bool& overwrite_all, HWND progress_window) {
     char source[kPathBuffer] = {};
-    int source_status = resolve_source_path(package_path, section, file_key, source_folder, source);
+    int source_status = resolve_source_path(entries, file_key, source_folder, source);
     if (source_status == kEntryMissing) return copy_entry_missing;
     char target[kPathBuffer] = {};
-    int target_status = resolve_target_path(package_path, section, file_key, path_key, target);
+    int target_status = resolve_target_path(entries, file_key, path_key, target);
     if (target_status == kEntryMissing) return copy_entry_missing;
     // A path that does not fit is unusable; the message names as much of
     // the target as could be formed (the source when the target could not).

@@ -5,8 +5,8 @@
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace setup {
 
@@ -16,27 +16,24 @@ constexpr char kUninstallOptionKey[] = "UnInstallOption";
 // Room for the longest base word of an entry key and any 32-bit number.
 using KeyName = char[sizeof kUninstallOptionKey + 11];
 
-std::size_t read_made_folder(const char* package_copy_path, std::uint32_t index,
+std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&value)[kPathBuffer]) {
     KeyName key;
     numbered_key(key, "", index);
-    return platform::get_private_profile_string(kSectionMakeDirectory, key, "", value, sizeof value,
-                                                package_copy_path);
+    return folders.read_string(key, "", value, sizeof value);
 }
 
 struct SectionRemoval {
-    const char* package_copy_path;
-    const char* section;
     const char* editor_folder;
     const char* macro_folder;
 };
 
-void delete_entry_file(const char* file_key, const char* path_key, void* context) {
+void delete_entry_file(const SectionReader& entries, const char* file_key, const char* path_key,
+                       void* context) {
     const auto& r = *static_cast<const SectionRemoval*>(context);
     char target[kPathBuffer];
     // A path that does not fit names no file this program could have put there.
-    if (resolve_target_path(r.package_copy_path, r.section, file_key, path_key, target) !=
-        kEntryResolved)
+    if (resolve_target_path(entries, file_key, path_key, target) != kEntryResolved)
         return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
     platform::delete_file(target);
@@ -48,19 +45,20 @@ void delete_entry_file(const char* file_key, const char* path_key, void* context
 // which entries an uninstall reaches.
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder) {
-    SectionRemoval removal{package_copy_path, section, editor_folder, macro_folder};
+    SectionRemoval removal{editor_folder, macro_folder};
     return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
 }
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder) {
+    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
     char folder[kPathBuffer];
     std::uint32_t count = 0;
-    while (read_made_folder(package_copy_path, count + 1, folder) > 0) ++count;
+    while (read_made_folder(folders, count + 1, folder) > 0) ++count;
 
     // The reverse of the order of creation: a subfolder goes before its parent.
     for (std::uint32_t j = count; j > 0; --j) {
-        if (read_made_folder(package_copy_path, j, folder) == 0) continue;
+        if (read_made_folder(folders, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;
         // Only an empty folder goes; kept files and the uninstall info folder stay.
         platform::remove_directory(folder);
