@@ -189,14 +189,14 @@ unsigned section_values_string(const SectionValues& v, const char* key, const ch
 }
 
 unsigned section_values_int(const SectionValues& v, const char* key, int fallback) {
-    // The system reads the number from a buffer of 30 wide characters, where
-    // only ASCII can take part: blanks and control characters lead, then a
-    // sign, then "0b", "0o" or "0x" for another base; the digits run to the
-    // first character that is none, and the sum wraps at 32 bits.
-    const Text t = wide_copy(raw_value(v, key, ""), 30);
-    if (t.length == 0) return unsigned(fallback);
-    const char* p = t.bytes;
-    const char* end = t.bytes + t.length;
+    // As the system does: the text read into a buffer of 30, where only ASCII
+    // can take part: blanks and control characters lead, then a sign, then
+    // "0b", "0o" or "0x" for another base; the digits run to the first
+    // character that is none, and the sum wraps at 32 bits.
+    char text[30];
+    if (section_values_string(v, key, "", text, sizeof text) == 0) return unsigned(fallback);
+    const char* p = text;
+    const char* end = text + std::strlen(text);
     while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
     bool minus = false;
     if (p < end && (*p == '+' || *p == '-')) minus = *p++ == '-';

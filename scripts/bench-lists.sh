@@ -7,7 +7,8 @@
 # The scenario is in tests/e2e/bench_lists_test.cpp. The longest lists can
 # take minutes.
 #   scripts/bench-lists.sh [gtest options]   SETUP_BUILD_DIR chooses the build
-#                                            folder, BENCH_LISTS_SIZES the lengths
+#       folder, BENCH_LISTS_SIZES the lengths, BENCH_SETUP_EXE another SETUP.EXE
+#       to time (an earlier build, for a before-and-after table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SETUP_SOURCE_DIR=$PWD
@@ -22,7 +23,8 @@ source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start
 
+setup_exe=$(realpath "${BENCH_SETUP_EXE:-$build/SETUP.EXE}")
 cd "$build"
-wine e2e_tests.exe --setup-exe="$build/SETUP.EXE" --launch-recorder="$build/launch_recorder.exe" \
+wine e2e_tests.exe --setup-exe="$setup_exe" --launch-recorder="$build/launch_recorder.exe" \
     --resources="$SETUP_SOURCE_DIR/resources" --sample="$SETUP_SOURCE_DIR/sample" \
     --gtest_also_run_disabled_tests --gtest_filter='BenchmarkLists.*' "$@"

@@ -3,7 +3,11 @@
 // with their length:
 //   [Make Directory] with N folders: from the answered confirmation of a
 //     fresh install to the moment the progress window appears, which is
-//     when the folders have been made;
+//     when the folders have been made. In groups of 100 (a folder, then 99
+//     folders inside it), and all N side by side in the macro folder, where
+//     making each new folder costs Wine a search of the folder's names (the
+//     same N folders made by this process with CreateDirectoryA show that
+//     part alone);
 //   [UnInstall Files] with N kept entries: from the answered second
 //     confirmation of the file removal to the notice that follows it.
 // Each figure is printed in all and per entry. Windows are watched every
@@ -125,15 +129,30 @@ protected:
                "[Install Macros]\r\nFileName1=m1.mac\r\nMacroTitle1=m1\r\n";
     }
 
-    double make_directory(int n) {
+    // Folder k below the macro folder: side by side, or in groups of 100.
+    static std::string folder(int k, bool grouped) {
+        if (!grouped) return "d" + std::to_string(k);
+        std::string group = "g" + std::to_string((k - 1) / 100);
+        return (k - 1) % 100 == 0 ? group : group + "\\d" + std::to_string(k);
+    }
+
+    double make_directory(int n, bool grouped) {
         fresh_machine();
         std::string zms = header("BenchMake") + "[Make Directory]\r\n";
         for (int k = 1; k <= n; ++k)
-            zms += std::to_string(k) + "=\\macrodir\\d" + std::to_string(k) + "\r\n";
+            zms += std::to_string(k) + "=\\macrodir\\" + folder(k, grouped) + "\r\n";
         write_file(package_ + "\\SETUP.ZMS", zms);
         double t = timed_run(package_ + "\\SETUP.EXE", package_, 0, true);
-        EXPECT_TRUE(folder_exists(macro_ + "\\d" + std::to_string(n)));
+        EXPECT_TRUE(folder_exists(macro_ + "\\" + folder(n, grouped)));
         return t;
+    }
+
+    double create_directories(int n) {
+        fresh_machine();
+        double t0 = now_ms();
+        for (int k = 1; k <= n; ++k)
+            CreateDirectoryA((macro_ + "\\" + folder(k, false)).c_str(), nullptr);
+        return now_ms() - t0;
     }
 
     // Installed by the program itself, then uninstalled from its copy: the
@@ -181,16 +200,19 @@ double median_of(int n, F run) {
 
 TEST_F(BenchmarkLists, DISABLED_GrowthWithListLength) {
     std::printf("%-20s %8s %12s %14s\n", "list", "entries", "total ms", "ms per entry");
-    for (int n : sizes()) {
-        double t = median_of(n, [&](int k) { return make_directory(k); });
-        std::printf("%-20s %8d %12.1f %14.4f\n", "[Make Directory]", n, t, t / n);
+    auto line = [](const char* what, int n, double t) {
+        std::printf("%-20s %8d %12.1f %14.4f\n", what, n, t, t / n);
         std::fflush(stdout);
-    }
+    };
+    for (int n : sizes())
+        line("[Make Directory]", n, median_of(n, [&](int k) { return make_directory(k, true); }));
+    for (int n : sizes())
+        line("  side by side", n, median_of(n, [&](int k) { return make_directory(k, false); }));
+    for (int n : sizes())
+        line("  CreateDirectoryA", n, median_of(n, [&](int k) { return create_directories(k); }));
     for (int n : sizes()) {
         if (n < 200) continue;  // the removal walk is timed from 200 entries on
-        double t = median_of(n, [&](int k) { return uninstall_kept(k); });
-        std::printf("%-20s %8d %12.1f %14.4f\n", "[UnInstall Files]", n, t, t / n);
-        std::fflush(stdout);
+        line("[UnInstall Files]", n, median_of(n, [&](int k) { return uninstall_kept(k); }));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "package/section_reader.h"
 #include "platform/profile.h"
 
 namespace {
@@ -174,6 +175,24 @@ TEST(SectionValues, AnswerAsTheSystemReadsEachKey) {
                 }
             }
             setup::section_values_release(values);
+        }
+        // The reader the program uses: the index where it answers, the
+        // system's per-key read for names with blanks, comments and the like.
+        for (const char* section : sections) {
+            SCOPED_TRACE(std::string("reader of [") + section + "]");
+            const setup::SectionReader reader(file.c_str(), section);
+            for (const std::string& key : keys)
+                for (std::size_t size : {std::size_t(5), std::size_t(260)}) {
+                    SCOPED_TRACE("key " + key);
+                    std::string system(size, '@'), ours(size, '#');
+                    unsigned want = platform::get_private_profile_string(
+                        section, key.c_str(), "dflt", system.data(), size, file.c_str());
+                    ASSERT_EQ(reader.read_string(key.c_str(), "dflt", ours.data(), size), want);
+                    ASSERT_EQ(shown(ours.data(), size), shown(system.data(), size));
+                    ASSERT_EQ(reader.read_int(key.c_str(), 9),
+                              platform::get_private_profile_int(section, key.c_str(), 9,
+                                                                file.c_str()));
+                }
         }
     }
     DeleteFileA(file.c_str());
