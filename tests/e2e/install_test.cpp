@@ -684,5 +684,18 @@ TEST_F(Install, MissingSourceFileEndsTheRunAtItsEntry) {
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\a.mac", "macro a"}}));
 }
 
+// A long macro folder without blanks makes the failure box wider than the
+// screen, centred with its icon off the screen: the user drags it into view.
+TEST_F(Install, CopyFailureBoxWiderThanTheScreen) {
+    macro_ = editor_ + "\\" + std::string(190, 'm');
+    editor();
+    std::string pkg = package(zms(kTwoMacros, kMainMenu), {{"a.mac", "macro a"}});  // no b.mac
+    RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_box(d[1], macro_ + "\\b.mac" + kCopyFailed, BoxIcon::warning);
+    EXPECT_EQ(d[1].unclear, "");
+}
+
 }  // namespace
 }  // namespace e2e
