@@ -57,6 +57,17 @@ private:
     std::thread thread_;
 };
 
+constexpr COLORREF kCoverColour = RGB(32, 128, 32);
+
+bool screen_shows(const RECT& area, COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    bool all = true;
+    for (int x = area.left + 1; x < area.right; x += 5)
+        for (int y = area.top + 1; y < area.bottom; y += 5) all = all && GetPixel(screen, x, y) == colour;
+    ReleaseDC(nullptr, screen);
+    return all;
+}
+
 // A plain window kept above everything, painted by a thread of its own.
 class Cover {
 public:
@@ -65,7 +76,7 @@ public:
               WNDCLASSA wc{};
               wc.lpfnWndProc = DefWindowProcA;
               wc.hInstance = GetModuleHandleA(nullptr);
-              wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+              wc.hbrBackground = CreateSolidBrush(kCoverColour);
               wc.lpszClassName = "RigTestCover";
               RegisterClassA(&wc);
               window_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE,
@@ -79,7 +90,8 @@ public:
               while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
               DestroyWindow(window_);
           }) {
-        EXPECT_TRUE(wait_until(10000, [&] { return shown_.load(); })) << "the cover did not show";
+        EXPECT_TRUE(wait_until(10000, [&] { return shown_ && screen_shows(area, kCoverColour); }))
+            << "the cover did not show";
     }
     ~Cover() {
         PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
