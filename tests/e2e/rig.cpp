@@ -244,7 +244,6 @@ IconReading read_box_icon(HWND box) {
         return reading != BoxIcon::unknown && reading == previous;
     }, kRepaintPollMs);
     if (!clear) return {BoxIcon::unknown, scores};
-    if (getenv("E2E_TIMING")) fprintf(stderr, "%s\n", scores.c_str());
     return {reading, ""};
 }
 
