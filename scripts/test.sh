@@ -9,7 +9,7 @@ build=${SETUP_BUILD_DIR:-$PWD/build/mingw}
 
 scripts/install-deps.sh
 cmake --preset mingw -B "$build"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${SETUP_BUILD_JOBS:-$(nproc)}"
 
 export WINE_SESSION_DIR=$build/wine
 source scripts/wine-session.sh

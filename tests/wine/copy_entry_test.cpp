@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
 #include "ui/progress_window.h"
 
@@ -132,11 +133,15 @@ private:
                 answered.push_back(w);
                 Seen s;
                 s.overwrite = GetDlgItem(w, 1005) != nullptr;
-                // A loaded machine may show the window before its texts are set.
+                // A loaded machine may show the window before its texts are set;
+                // the overwrite question also shows both files and its symbol.
                 HWND message = GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF);
-                for (int i = 0; i < 300 && (text_of(w).empty() || text_of(message).empty()); ++i)
-                    Sleep(10);
-                Sleep(30);
+                test_wait::wait_until(5000, [&] {
+                    if (text_of(w).empty() || text_of(message).empty()) return false;
+                    return !s.overwrite || (!text_of(GetDlgItem(w, 1011)).empty() &&
+                                            !text_of(GetDlgItem(w, 1012)).empty() &&
+                                            SendDlgItemMessageA(w, 1008, STM_GETICON, 0, 0) != 0);
+                });
                 s.caption = text_of(w);
                 s.text = text_of(GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF));
                 s.owner = GetWindow(w, GW_OWNER);
