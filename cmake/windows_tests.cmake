@@ -29,13 +29,21 @@ add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp)
 target_compile_options(bench_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK})
 target_link_libraries(bench_baseline PRIVATE user32)
+# The second one: the same copies behind the progress window (Common Controls 6).
+add_executable(bench_window_baseline WIN32 tests/fixtures/bench_window_baseline.cpp
+    tests/fixtures/bench_window_baseline.rc)
+target_compile_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_libraries(bench_window_baseline PRIVATE user32 comctl32)
+set_source_files_properties(tests/fixtures/bench_window_baseline.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/bench_window_baseline.manifest)
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(e2e_tests ${E2E_SOURCES})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
-add_dependencies(e2e_tests setup launch_recorder bench_baseline zmscheck)
+add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_baseline zmscheck)
 add_test(NAME e2e_tests COMMAND e2e_tests
     --setup-exe=$<TARGET_FILE:setup>
     --launch-recorder=$<TARGET_FILE:launch_recorder>
