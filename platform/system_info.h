@@ -15,5 +15,7 @@ unsigned get_windows_directory(char* out, std::size_t out_size);
 unsigned get_system_directory(char* out, std::size_t out_size);
 // The program's full command line, as GetCommandLineA gives it.
 const char* get_command_line();
+// GetTickCount: milliseconds since the system started, wrapping at 2^32.
+unsigned long get_tick_count();
 
 }  // namespace platform

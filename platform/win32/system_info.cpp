@@ -21,5 +21,6 @@ unsigned get_system_directory(char* out, std::size_t out_size) {
 }
 
 const char* get_command_line() { return GetCommandLineA(); }
+unsigned long get_tick_count() { return GetTickCount(); }
 
 }  // namespace platform
