@@ -5,6 +5,9 @@
 set(SETUP_PRODUCT_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 set(SETUP_PRODUCT_LINK -static -s -Wl,--gc-sections)
+# The GUI programs start at their own entry, without the C runtime's start-up.
+set(SETUP_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/platform/win32/entry.cpp)
+set(SETUP_ENTRY_LINK -nostartfiles -Wl,--entry,_program_entry)
 
 file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/driver/*.cpp
@@ -13,7 +16,7 @@ file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/transfer/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp
     ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-list(REMOVE_ITEM SETUP_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/driver/win_main.cpp)
+list(REMOVE_ITEM SETUP_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/driver/win_main.cpp ${SETUP_ENTRY_SOURCE})
 
 set(SETUP_SYSTEM_LIBS user32 gdi32 comctl32 shell32 advapi32 kernel32)
 
@@ -22,10 +25,10 @@ add_library(setup_engine STATIC ${SETUP_ENGINE_SOURCES})
 target_compile_options(setup_engine PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_libraries(setup_engine PUBLIC ${SETUP_SYSTEM_LIBS})
 
-add_executable(setup WIN32 driver/win_main.cpp resources/setup.rc)
+add_executable(setup WIN32 driver/win_main.cpp ${SETUP_ENTRY_SOURCE} resources/setup.rc)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP SUFFIX .EXE)
 target_compile_options(setup PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
 target_link_libraries(setup PRIVATE setup_engine)
 set_source_files_properties(resources/setup.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${CMAKE_SOURCE_DIR}/resources/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")

@@ -25,15 +25,15 @@ add_executable(stand_in_editor WIN32 tests/fixtures/stand_in_editor.cpp)
 target_link_options(stand_in_editor PRIVATE -static)
 target_link_libraries(stand_in_editor PRIVATE user32 advapi32)
 # The plain program the benchmark (scripts/bench.sh) measures SETUP.EXE against.
-add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp)
+add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp ${SETUP_ENTRY_SOURCE})
 target_compile_options(bench_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
 target_link_libraries(bench_baseline PRIVATE user32)
 # The second one: the same copies behind the progress window (Common Controls 6).
 add_executable(bench_window_baseline WIN32 tests/fixtures/bench_window_baseline.cpp
-    tests/fixtures/bench_window_baseline.rc)
+    tests/fixtures/bench_window_baseline.rc ${SETUP_ENTRY_SOURCE})
 target_compile_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
 target_link_libraries(bench_window_baseline PRIVATE user32 comctl32)
 set_source_files_properties(tests/fixtures/bench_window_baseline.rc PROPERTIES
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/bench_window_baseline.manifest)
