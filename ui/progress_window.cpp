@@ -1,6 +1,8 @@
 #include "ui/progress_window.h"
 
 #include <commctrl.h>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -12,11 +14,11 @@ namespace setup {
 
 namespace {
 
-// States that follow each other faster than a frame need not all be seen.
-constexpr unsigned long kFrameMs = 16;
-// A copy of less than this ends within a frame even at 4 MB/s, a slow disk;
-// a larger one may be watched, so its state must be on screen while it runs.
-constexpr std::uint64_t kVisibleCopyBytes = 64 << 10;
+// The window's PaintPace, in its DWLP_USER value; without one (it could not
+// be allocated) every change is painted.
+PaintPace* pace_of(HWND window) {
+    return reinterpret_cast<PaintPace*>(platform::get_dialog_user_data(window));
+}
 
 // No message loop runs while the copying goes on, so nothing reaches the
 // screen unless painted here. The texts paint themselves when set, which is
@@ -30,20 +32,10 @@ void step_bar_held(HWND window) {
     platform::invalidate_dlg_item(window, IDC_PROGRESS_BAR);
 }
 
-// The window keeps the tick from which its next paint is due in DWLP_USER.
-void paint(HWND window, unsigned long next_after) {
+void paint(HWND window, bool paint_next) {
     platform::update_window(window);
-    platform::set_dialog_user_data(window, LONG_PTR(platform::get_tick_count() + next_after));
-}
-
-bool paint_due(HWND window) {
-    auto due = static_cast<unsigned long>(platform::get_dialog_user_data(window));
-    return long(platform::get_tick_count() - due) >= 0;
-}
-
-bool copy_may_be_seen(const char* source) {
-    std::uint64_t size = 0;
-    return !platform::get_file_size(source, size) || size >= kVisibleCopyBytes;
+    if (PaintPace* pace = pace_of(window))
+        pace_painted(*pace, platform::query_performance_counter(), paint_next);
 }
 
 void show_status(HWND window, int done, int total) {
@@ -70,29 +62,43 @@ HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
     HWND window = platform::create_dialog_param(instance, IDD_PROGRESS, nullptr,
                                                 progress_dialog_proc,
                                                 LPARAM(DWORD(total) << 16));
-    if (window) paint(window, kFrameMs);
+    if (!window) return window;
+    if (auto* pace = static_cast<PaintPace*>(std::malloc(sizeof(PaintPace)))) {
+        *pace = PaintPace{};
+        pace->ticks_per_second = platform::query_performance_frequency();
+        platform::set_dialog_user_data(window, LONG_PTR(pace));
+    }
+    paint(window, false);
     return window;
 }
 
-// The last entry's state is painted at once, and so is whatever follows it:
-// the work after the last copy shows no older count.
+// The last entry's state is painted at once, and so is the change that
+// follows it: the work after the last copy shows no older count.
 void advance_progress(HWND window, int done, int total) {
     if (!window) return;
+    PaintPace* pace = pace_of(window);
+    if (pace) pace_copy_ended(*pace, platform::query_performance_counter());
     step_bar_held(window);
     show_status(window, done, total);
-    if (done >= total) paint(window, 0);
+    if (!pace || done >= total) paint(window, true);
 }
 
-// Before the copy: what was held back is painted when the copy may last long
-// enough to be watched, or when a frame has passed since the last paint.
 void show_copy_target(HWND window, const char* path, const char* source) {
     if (!window) return;
     platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, path);
-    if (paint_due(window) || copy_may_be_seen(source)) paint(window, kFrameMs);
+    PaintPace* pace = pace_of(window);
+    if (!pace) return paint(window, true);
+    std::uint64_t bytes = 0;
+    bool sized = platform::get_file_size(source, bytes);
+    if (pace_paint_before_copy(*pace, platform::query_performance_counter(), sized, bytes))
+        paint(window, false);
+    pace_copy_started(*pace, platform::query_performance_counter(), sized, bytes);
 }
 
 void close_progress_window(HWND window) {
-    if (window) platform::destroy_window(window);
+    if (!window) return;
+    std::free(pace_of(window));
+    platform::destroy_window(window);
 }
 
 }  // namespace setup
