@@ -8,7 +8,10 @@
 #     bench_window_baseline (the same behind a progress window whose text is
 #     set, bar stepped and window repainted before each copy);
 #   start-up, from process creation to the first dialog, against
-#     bench_baseline showing one box.
+#     bench_baseline showing one box; for comparison only, it also gives
+#     bench_window_baseline showing one box under its Common Controls 6
+#     manifest against the same, the part of the start-up that styled
+#     controls cost.
 # Each round runs every program once, in rotating order, on a machine reset
 # to the state before the first install; a figure is the median over the
 # rounds of the per-round ratio, printed with the times. Windows are watched

@@ -1,6 +1,6 @@
 // The benchmark of scripts/bench.sh, kept out of the normal test run by its
-// DISABLED_ prefix. Three figures, against the plain programs of
-// tests/fixtures (found beside the launch recorder):
+// DISABLED_ prefix. Three figures, and one for comparison, against the plain
+// programs of tests/fixtures (found beside the launch recorder):
 //   install work: 10 macros and 10 files of mixed sizes, 20 MiB in all, into
 //     an empty menu, from the moment the confirmation is answered to the
 //     moment the completion notice appears; bench_baseline answers a message
@@ -8,7 +8,8 @@
 //     bench_window_baseline does the same behind a progress window, its text
 //     set, its bar stepped and the window repainted before each copy;
 //   start-up: from process creation to the first dialog on screen;
-//     bench_baseline shows one message box.
+//     bench_baseline shows one message box; for comparison only,
+//     bench_window_baseline shows one under its Common Controls 6 manifest.
 // Each round runs every program once, in an order that rotates from round to
 // round; each figure is the median of the rounds' ratios, which a noisy
 // machine disturbs less than a ratio of medians. Windows are watched every
@@ -202,31 +203,39 @@ void print_figure(const char* what, const std::vector<double>& setup,
 TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::string setup = "\"" + package_ + "\\SETUP.EXE\"";
     std::string plain = "\"" + baseline_ + "\"";
-    std::string windowed = "\"" + window_baseline_ + "\" " + list_;
-    std::vector<double> setup_work, plain_work, window_work, setup_start, plain_start;
+    std::string windowed = "\"" + window_baseline_ + "\"";
+    std::vector<double> setup_work, plain_work, window_work, setup_start, plain_start,
+        styled_start;
     auto run_work = [&](int which) {
         fresh_machine();
         if (which == 0) setup_work.push_back(timed_work(setup));
         if (which == 1) plain_work.push_back(timed_work(plain + " copy " + list_));
-        if (which == 2) window_work.push_back(timed_work(windowed));
+        if (which == 2) window_work.push_back(timed_work(windowed + " copy " + list_));
         EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
     };
     for (int run = 0; run < kRuns; ++run)
         for (int k = 0; k < 3; ++k) run_work((run + k) % 3);
     fresh_machine();
-    for (int run = 0; run < kRuns; ++run) {
-        if (run % 2) plain_start.push_back(timed_start(plain + " box", false));
-        setup_start.push_back(timed_start(setup, true));
-        if (!(run % 2)) plain_start.push_back(timed_start(plain + " box", false));
-    }
+    auto run_start = [&](int which) {
+        if (which == 0) setup_start.push_back(timed_start(setup, true));
+        if (which == 1) plain_start.push_back(timed_start(plain + " box", false));
+        if (which == 2) styled_start.push_back(timed_start(windowed + " box", false));
+    };
+    for (int run = 0; run < kRuns; ++run)
+        for (int k = 0; k < 3; ++k) run_start((run + k) % 3);
     std::printf("install work (ms): SETUP%s\n", list_of(setup_work).c_str());
     std::printf("  box-copy-box baseline%s\n", list_of(plain_work).c_str());
     std::printf("  windowed baseline    %s\n", list_of(window_work).c_str());
     std::printf("start-up (ms):     SETUP%s\n", list_of(setup_start).c_str());
     std::printf("  one-box baseline     %s\n", list_of(plain_start).c_str());
+    std::printf("  one box, Common Controls 6%s\n", list_of(styled_start).c_str());
     print_figure("install work / box-copy-box:", setup_work, plain_work, "about 1.9 at best");
     print_figure("install work / windowed baseline:", setup_work, window_work, "1.05");
     print_figure("start-up / one box:", setup_start, plain_start, "1.05");
+    // Not a target: how much of the start-up is the cost of the styled
+    // controls alone, which the plain one-box program does not pay.
+    print_figure("one box with Common Controls 6 / one box:", styled_start, plain_start,
+                 "none, for comparison");
 }
 
 }  // namespace
