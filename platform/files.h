@@ -19,6 +19,8 @@ bool copy_file(const char* source, const char* target, bool fail_if_exists);
 bool move_file(const char* source, const char* target);
 bool delete_file(const char* path);
 std::uint32_t get_file_attributes(const char* path);
+// GetFileAttributesExA: the file's size; false when it cannot be had.
+bool get_file_size(const char* path, std::uint64_t& size);
 bool set_file_attributes(const char* path, std::uint32_t attributes);
 bool create_directory(const char* path);
 bool remove_directory(const char* path);

@@ -129,7 +129,7 @@ int copy_entry(HINSTANCE instance, const char* package_path, const char* section
     if (target_status != kEntryResolved)
         return report_copy_failure(source_status == kEntryResolved ? source : "");
     bool expanded = expand_in_macro_folder(target, editor_folder, macro_folder);
-    show_copy_target(progress_window, target);
+    show_copy_target(progress_window, target, source);
     if (source_status != kEntryResolved || !expanded) return report_copy_failure(target);
 
     // Paths equal as text name one file. Otherwise only an existing target

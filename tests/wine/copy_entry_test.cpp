@@ -378,11 +378,32 @@ TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
 
 bool paint_pending(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
 
-TEST(ProgressWindow, ShowsEachChangeAtOnceWithoutAMessageLoop) {
+// A file of `size` bytes in the temporary folder, as the source of a copy.
+std::string temporary_source(const char* name, std::size_t size) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string path = std::string(folder) + name;
+    write_file(path, std::string(size, 'x'));
+    return path;
+}
+
+// Every change reaches the controls at once; the screen may lag behind only
+// while states follow each other within a frame, never before a copy that
+// can be watched (a large source, or one whose size is unknown) nor after
+// the last entry's state.
+TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     if (!setup_module()) GTEST_SKIP() << "SETUP_EXE_PATH not given";
+    std::string large = temporary_source("progress_large.dat", 64 << 10);
+    std::string small = temporary_source("progress_small.dat", 10);
+    std::string missing = large + ".missing";
     HWND w = open_progress_window(setup_module(), 5);
     ASSERT_NE(w, nullptr);
     HWND bar = GetDlgItem(w, 1002), status = GetDlgItem(w, 1003), target = GetDlgItem(w, 1004);
+    auto nothing_pending = [&] {
+        for (HWND x : {w, bar, status, target})
+            if (paint_pending(x)) return false;
+        return true;
+    };
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
     EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_SYSMENU, 0);  // no close box
@@ -392,21 +413,34 @@ TEST(ProgressWindow, ShowsEachChangeAtOnceWithoutAMessageLoop) {
     EXPECT_EQ(range.iLow, 0);
     EXPECT_EQ(range.iHigh, 5);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
-    for (HWND x : {w, bar, status, target}) EXPECT_FALSE(paint_pending(x));
+    EXPECT_TRUE(nothing_pending()) << "painted on opening";
 
     advance_progress(w, 1, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac", small.c_str());
     advance_progress(w, 2, 5);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 2);
     EXPECT_EQ(text_of(status), "2 / 5  40% 完了");
-    EXPECT_FALSE(paint_pending(status));
-    EXPECT_FALSE(paint_pending(bar));
-
-    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac");
     EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\a.mac");
-    EXPECT_FALSE(paint_pending(target));
+    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac", large.c_str());
+    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\b.mac");
+    EXPECT_TRUE(nothing_pending()) << "before a copy of 64 KiB";
+
+    advance_progress(w, 3, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\c.mac", small.c_str());
+    advance_progress(w, 4, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\d.mac", missing.c_str());
+    EXPECT_TRUE(nothing_pending()) << "before a copy of unknown size";
+
+    advance_progress(w, 5, 5);
+    EXPECT_TRUE(nothing_pending()) << "the last entry's count";
+    show_copy_target(w, "C:\\Zen\\MACRO\\e.mac", small.c_str());
+    EXPECT_TRUE(nothing_pending()) << "the last entry's target";
+    EXPECT_EQ(text_of(status), "5 / 5  100% 完了");
 
     close_progress_window(w);
     EXPECT_FALSE(IsWindow(w));
+    DeleteFileA(large.c_str());
+    DeleteFileA(small.c_str());
 }
 
 }  // namespace
