@@ -2,7 +2,6 @@
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
-#include "platform/profile.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -14,7 +13,6 @@ namespace setup {
 namespace {
 
 constexpr std::size_t kConfirmationBuffer = 512;
-constexpr std::size_t kInstallToMainGroupBuffer = 4;  // "yes" and its NUL
 
 enum class PassEnd { run_over, read_again };
 
@@ -54,8 +52,7 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     if (!locate_package(context, parameter_text) || !check_package(context)) return false;
 
     char to_main_group[kInstallToMainGroupBuffer];
-    platform::get_private_profile_string(kSectionGroup, "InstallToMainGroup", "no", to_main_group,
-                                         sizeof to_main_group, context.package_path);
+    read_install_to_main_group(context.package_path, to_main_group);
     context.slot_choice = choose_menu_slots(context.macro_list, context.group_names,
                                             context.macro_count, to_main_group);
 
@@ -117,8 +114,7 @@ void run_passes(SetupContext& context, const char* parameter_text) {
 bool read_package_identity(SetupContext& context) {
     const char* package = context.package_path;
     char folder[kPathBuffer];
-    platform::get_private_profile_string(kSectionSetup, "UnInstallInfoPath", "\\macrodir\\", folder,
-                                         sizeof folder, package);
+    read_uninstall_info_folder(package, folder);
     // A folder or copy path that does not fit would name another place: the
     // package cannot be set up (nor taken out again) from there.
     if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
@@ -126,14 +122,12 @@ bool read_package_identity(SetupContext& context) {
         !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
         return refuse_package(context);
 
-    platform::get_private_profile_string(kSectionSetup, "SetupName", "", context.setup_name,
-                                         sizeof context.setup_name, package);
-    platform::get_private_profile_string(kSectionSetup, "InternalName", "", context.internal_name,
-                                         sizeof context.internal_name, package);
+    read_setup_name(package, context.setup_name);
+    read_internal_name(package, context.internal_name);
     // Without a name the record path would be the key of every package's records.
     if (context.internal_name[0] == '\0') return refuse_package(context);
 
-    context.package_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, package);
+    context.package_version = read_macro_version(package);
     if (context.package_version == 0) {
         show_box(text_macro_version_invalid, MB_ICONERROR);
         return false;
@@ -146,8 +140,7 @@ SetupMode decide_mode(SetupContext& context) {
     context.recorded_version = read_recorded_version(context.record_key_path);
     context.copy_version = 0;
     if (context.recorded_version != 0)
-        context.copy_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0,
-                                                                 context.package_copy_path);
+        context.copy_version = read_macro_version(context.package_copy_path);
     context.mode = mode_for_versions(context.package_version, context.recorded_version,
                                      context.copy_version);
     return context.mode;

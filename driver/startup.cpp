@@ -6,7 +6,6 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
@@ -28,13 +27,6 @@ bool refuse_package(SetupContext& context) {
 bool refuse_editor(SetupContext& context) {
     show_setup_message(context.instance, text_editor_not_installed, 0);
     return false;
-}
-
-// Replaces the last three bytes of a path (the extension's letters).
-void replace_last_three(char* path, const char* letters) {
-    std::size_t n = text_length(path);
-    if (n < 3) return;
-    std::memcpy(path + n - 3, letters, 3);
 }
 
 }  // namespace
@@ -117,16 +109,14 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     // The source folder is the package path's folder; a bare name has none.
     if (last_backslash(path) < 0) return refuse_package(context);
     copy_text(context.package_path, path);
-    copy_text(context.program_path, path);
-    replace_last_three(context.program_path, "EXE");
+    companion_program_path(path, context.program_path);
     copy_prefix(context.source_folder, context.program_path,
                 std::size_t(last_backslash(context.program_path)));
     return true;
 }
 
 bool check_package(SetupContext& context) {
-    if (platform::get_private_profile_int(kSectionSetup, "SetupVersion", 1, context.package_path) !=
-        unsigned(kRequiredSetupVersion))
+    if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))
         return refuse_package(context);
     context.macro_count = count_entries(context.package_path, kSectionInstallMacros);
     if (context.macro_count < 1) {

@@ -4,7 +4,6 @@
 #include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
-#include "platform/profile.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -15,9 +14,6 @@
 namespace setup {
 
 namespace {
-
-// Room for "MacroTitle" and any 32-bit number.
-using KeyName = char[sizeof "MacroTitle" + 11];
 
 // The question in the uninstall dialog, then the Yes/No box; a No to the box
 // asks the question again. True once both are agreed to, false when the
@@ -36,20 +32,16 @@ void remove_recorded_entries(SetupContext& context) {
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         if (slot == 0) return;
-        KeyName file_key, path_key, title_key;
-        numbered_key(file_key, "FileName", std::uint32_t(n));
-        numbered_key(path_key, "Path", std::uint32_t(n));
-        numbered_key(title_key, "MacroTitle", std::uint32_t(n));
+        EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        int status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, file_key,
-                                         path_key, menu_path);
+        int status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, keys.file,
+                                         keys.path, menu_path);
         if (status == kEntryMissing) return;
         // Too long to have been put into the menu: nothing there to match.
         if (status != kEntryResolved) continue;
         char title[kTitleBuffer];
-        platform::get_private_profile_string(kSectionInstallMacros, title_key, "", title,
-                                             sizeof title, context.package_copy_path);
+        read_macro_title(context.package_copy_path, keys, title);
         // A recorded number past the menu's slots stays out of range as an
         // int, so the list is left alone.
         remove_menu_entry(context.macro_list, static_cast<int>(slot), menu_path, title);
@@ -62,8 +54,7 @@ bool clear_package_group(SetupContext& context) {
     int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
     if (group == 0) return true;  // main menu, or no slot recorded
     char name[kGroupNameBuffer];
-    platform::get_private_profile_string(kSectionGroup, "GroupName", "", name, sizeof name,
-                                         context.package_copy_path);
+    read_group_name(context.package_copy_path, name);
     if (!clear_group_name(context.group_names, context.macro_list, group, name)) return true;
     if (store_group_name_table(context.group_names)) return true;
     show_box(text_group_key_not_opened, MB_ICONERROR);

@@ -23,8 +23,6 @@ long last_single_byte(const char* text, char wanted) {
     return found;
 }
 
-constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 constexpr bool blank_or_control(char c) {
     return static_cast<unsigned char>(c) <= ' ' && c != '\0';
 }
@@ -103,6 +101,12 @@ bool equal_ignoring_ascii_case(const char* a, const char* b) {
 
 bool begins_with(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, text_length(prefix)) == 0;
+}
+
+void replace_last_three(char* path, const char* letters) {
+    std::size_t n = text_length(path);
+    if (n < 3) return;
+    std::memcpy(path + n - 3, letters, 3);
 }
 
 void format_decimal(char* out, std::uint32_t value) {

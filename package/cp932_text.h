@@ -40,8 +40,13 @@ bool append_text(std::span<char> out, const char* text);
 
 // ASCII letters match in either case; every other character, double-byte
 // ones whole, matches only itself.
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool equal_ignoring_ascii_case(const char* a, const char* b);
 bool begins_with(const char* text, const char* prefix);
+
+// Replaces the last three bytes of a path (an extension's letters); a
+// shorter path stays as it is.
+void replace_last_three(char* path, const char* letters);
 
 // Decimal text of an unsigned number; out must hold 11 bytes.
 void format_decimal(char* out, std::uint32_t value);

@@ -3,38 +3,14 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "platform/system_info.h"
 
 namespace setup {
 
-namespace {
-
-// A value read into a buffer one byte larger than its usual one: a value that
-// still fills it is longer than the longest kept, and a cut path would name
-// another file (249 "a" and "\notes.txt.orig" cut to "...\notes.txt").
-template <std::size_t Longest>
-struct EntryValue {
-    char text[Longest + 2];
-};
-
-template <std::size_t Longest>
-bool read_whole_value(const char* package_path, const char* section, const char* key,
-                      EntryValue<Longest>& value) {
-    unsigned n = platform::get_private_profile_string(section, key, "", value.text,
-                                                      sizeof value.text, package_path);
-    return n <= Longest;
-}
-
-using FileValue = EntryValue<kFileNameBuffer - 1>;
-using PathValue = EntryValue<kPathBuffer - 1>;
-
-}  // namespace
-
 int resolve_source_path(const char* package_path, const char* section, const char* file_key,
                         const char* source_folder, char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(package_path, section, file_key, file_value);
+    FileNameValue file_value;
+    bool whole = read_file_name_value(package_path, section, file_key, file_value);
     if (file_value.text[0] == '\0') return kEntryMissing;
     if (!whole) return kEntryTooLong;
     return source_path_from_value(source_folder, file_value.text, out);
@@ -42,11 +18,11 @@ int resolve_source_path(const char* package_path, const char* section, const cha
 
 int resolve_target_path(const char* package_path, const char* section, const char* file_key,
                         const char* path_key, char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(package_path, section, file_key, file_value);
+    FileNameValue file_value;
+    bool whole = read_file_name_value(package_path, section, file_key, file_value);
     if (file_value.text[0] == '\0') return kEntryMissing;
     PathValue path_value;
-    whole = read_whole_value(package_path, section, path_key, path_value) && whole;
+    whole = read_path_value(package_path, section, path_key, path_value) && whole;
     if (!whole) return kEntryTooLong;
     return target_path_from_values(file_value.text, path_value.text, out);
 }

@@ -1,8 +1,6 @@
 #include "registration/install_record.h"
 
 #include "package/cp932_text.h"
-#include "package/package_file.h"
-#include "platform/profile.h"
 
 namespace setup {
 
@@ -13,7 +11,6 @@ constexpr char kProgramKey[] = "ZenMacroSetup";
 constexpr char kRecordParentKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kRecordPrefix[] = "Software\\Wexly\\ZenMacroSetup\\";
 constexpr char kVersionValue[] = "MacroVersion";
-constexpr char kInstalledUsersKey[] = "InstalledUsers";
 
 // Decimal value names "1" .. "10"; 11 bytes hold any 32-bit number.
 using ValueName = char[11];
@@ -134,22 +131,6 @@ void delete_install_record(const char* record_key_path) {
         return;
     platform::reg_delete_key(parent, name);
     platform::reg_close_key(parent);
-}
-
-std::uint32_t read_installed_users(const char* package_copy_path) {
-    return platform::get_private_profile_int(kSectionSetup, kInstalledUsersKey, 0,
-                                             package_copy_path);
-}
-
-void write_installed_users(const char* package_copy_path, std::uint32_t count) {
-    char text[11];
-    format_decimal(text, count);
-    // Flushing before and after keeps the write from being lost in, or
-    // overtaken by, the system's cached copy of the file.
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
-    platform::write_private_profile_string(kSectionSetup, kInstalledUsersKey, text,
-                                           package_copy_path);
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
 }
 
 }  // namespace setup

@@ -1,5 +1,4 @@
-// The package's install record under the current user and the InstalledUsers
-// counter kept in the package file copy.
+// The package's install record under the current user.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +29,5 @@ void close_install_record(InstallRecordKeys& record);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);
-std::uint32_t read_installed_users(const char* package_copy_path);
-void write_installed_users(const char* package_copy_path, std::uint32_t count);
 
 }  // namespace setup

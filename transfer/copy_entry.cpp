@@ -138,7 +138,7 @@ int copy_entry(HINSTANCE instance, const char* package_path, const char* section
     // comparison of short names, a slow folder search, waits until then.
     if (equal_ignoring_ascii_case(source, target)) {
         // A file missing from its own place is no file in place.
-        if (platform::get_file_attributes(source) == platform::kInvalidAttributes)
+        if (!platform::path_exists(source))
             return report_copy_failure(target);
         return copy_same_file;
     }
