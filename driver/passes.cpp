@@ -14,16 +14,14 @@ namespace {
 
 constexpr std::size_t kConfirmationBuffer = 512;
 
-enum class PassEnd { run_over, read_again };
-
 bool refuse_package(const SetupContext& context) {
     show_setup_message(context.instance, text_banner, 0);
     return false;
 }
 
-ConfirmOutcome setup_cancelled() {
+PassResult setup_cancelled() {
     show_box(text_setup_cancelled, MB_ICONINFORMATION);
-    return ConfirmOutcome::run_over;
+    return PassResult::run_over;
 }
 
 // Asks with SetupName followed by the given parts; true only for OK.
@@ -66,10 +64,10 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     return true;
 }
 
-PassEnd make_pass(SetupContext& context, const char* parameter_text) {
+PassResult make_pass(SetupContext& context, const char* parameter_text) {
     reset_pass_fields(context);
-    if (!read_system_and_package(context, parameter_text)) return PassEnd::run_over;
-    if (!read_package_identity(context)) return PassEnd::run_over;
+    if (!read_system_and_package(context, parameter_text)) return PassResult::run_over;
+    if (!read_package_identity(context)) return PassResult::run_over;
 
     decide_mode(context);
     // The editor was found closed after the user agreed to another kind of
@@ -83,32 +81,37 @@ PassEnd make_pass(SetupContext& context, const char* parameter_text) {
         char text[kConfirmationBuffer];
         join_texts(text, {context.setup_name, text_newer_version_installed});
         show_setup_message(context.instance, text, 0);
-        return PassEnd::run_over;
+        return PassResult::run_over;
     }
     case SetupMode::uninstall:
-        return uninstall_package(context) == UninstallAnswer::read_again ? PassEnd::read_again
-                                                                         : PassEnd::run_over;
+        return uninstall_package(context);
     case SetupMode::install:
     case SetupMode::update:
         break;
     }
-    switch (confirm_setup(context)) {
-    case ConfirmOutcome::go_on:
-        install_package(context);
-        return PassEnd::run_over;
-    case ConfirmOutcome::read_again:
-        return PassEnd::read_again;
-    case ConfirmOutcome::run_over:
-        break;
-    }
-    return PassEnd::run_over;
+    PassResult confirmed = confirm_setup(context);
+    if (confirmed != PassResult::go_on) return confirmed;
+    install_package(context);
+    return PassResult::run_over;
 }
 
 }  // namespace
 
 void run_passes(SetupContext& context, const char* parameter_text) {
-    while (make_pass(context, parameter_text) == PassEnd::read_again) {
+    while (make_pass(context, parameter_text) == PassResult::read_again) {
     }
+}
+
+PassResult wait_for_editor(SetupContext& context, const char* caption) {
+    if (context.editor_presence != EditorPresence::running) return PassResult::go_on;
+    // Either way the editor's settings must be read again once it is gone.
+    if (is_editor_running()) {
+        show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
+    } else {
+        context.editor_presence = EditorPresence::closed;
+        context.confirmed_mode = context.mode;
+    }
+    return PassResult::read_again;
 }
 
 bool read_package_identity(SetupContext& context) {
@@ -146,7 +149,7 @@ SetupMode decide_mode(SetupContext& context) {
     return context.mode;
 }
 
-ConfirmOutcome confirm_setup(SetupContext& context) {
+PassResult confirm_setup(SetupContext& context) {
     if (context.editor_presence == EditorPresence::closed) {
         // The menu filled up while the run waited for the editor: what the
         // user accepted no longer fits, so ask for a files-only install.
@@ -154,7 +157,7 @@ ConfirmOutcome confirm_setup(SetupContext& context) {
             if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
             context.files_only = true;
         }
-        return ConfirmOutcome::go_on;
+        return PassResult::go_on;
     }
 
     bool agreed;
@@ -170,15 +173,8 @@ ConfirmOutcome confirm_setup(SetupContext& context) {
     if (!agreed) return setup_cancelled();
 
     // An update goes on with the editor running; an install waits until it is gone.
-    if (context.mode == SetupMode::update || context.editor_presence == EditorPresence::not_running)
-        return ConfirmOutcome::go_on;
-    if (is_editor_running()) {
-        show_box(text_close_editor, MB_ICONINFORMATION);
-        return ConfirmOutcome::read_again;
-    }
-    context.editor_presence = EditorPresence::closed;
-    context.confirmed_mode = context.mode;
-    return ConfirmOutcome::read_again;
+    if (context.mode == SetupMode::update) return PassResult::go_on;
+    return wait_for_editor(context, text_program_title);
 }
 
 }  // namespace setup

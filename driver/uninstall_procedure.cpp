@@ -61,7 +61,7 @@ bool clear_package_group(SetupContext& context) {
     return false;
 }
 
-UninstallAnswer uninstall_package(SetupContext& context) {
+PassResult uninstall_package(SetupContext& context) {
     // Confirmed on an earlier pass and the editor found closed since: go
     // straight to the removal.
     if (context.editor_presence != EditorPresence::closed) {
@@ -69,27 +69,19 @@ UninstallAnswer uninstall_package(SetupContext& context) {
         join_texts(question, {context.setup_name, text_confirm_uninstall});
         if (!agreed_twice(context.instance, question, text_really_remove_menu)) {
             show_box(text_uninstall_cancelled, MB_ICONINFORMATION);
-            return UninstallAnswer::run_over;
+            return PassResult::run_over;
         }
-        if (context.editor_presence == EditorPresence::running) {
-            // Either way the editor's settings must be read again once it is gone.
-            if (is_editor_running()) {
-                show_box_captioned(text_close_editor, text_uninstall_title, MB_ICONINFORMATION);
-            } else {
-                context.editor_presence = EditorPresence::closed;
-                context.confirmed_mode = SetupMode::uninstall;
-            }
-            return UninstallAnswer::read_again;
-        }
+        PassResult waited = wait_for_editor(context, text_uninstall_title);
+        if (waited != PassResult::go_on) return waited;
     }
 
     remove_recorded_entries(context);
     // Written back even when nothing matched.
     if (!store_macro_list(context.macro_list)) {
         show_box(text_menu_key_not_opened, MB_ICONERROR);
-        return UninstallAnswer::run_over;
+        return PassResult::run_over;
     }
-    if (!clear_package_group(context)) return UninstallAnswer::run_over;
+    if (!clear_package_group(context)) return PassResult::run_over;
 
     delete_install_record(context.record_key_path);
     std::uint32_t users = read_installed_users(context.package_copy_path);
@@ -97,12 +89,12 @@ UninstallAnswer uninstall_package(SetupContext& context) {
     write_installed_users(context.package_copy_path, users);
     if (users != 0) {
         show_uninstall_message(context.instance, text_other_users_keep_files, 0);
-        return UninstallAnswer::run_over;
+        return PassResult::run_over;
     }
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
         show_uninstall_message(context.instance, text_files_kept, 0);
-        return UninstallAnswer::run_over;
+        return PassResult::run_over;
     }
     remove_package_files(context.package_copy_path, editor_folder_text(context),
                          context.macro_folder);
@@ -110,7 +102,7 @@ UninstallAnswer uninstall_package(SetupContext& context) {
     char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
     show_uninstall_message(context.instance, done, 0);
-    return UninstallAnswer::run_over;
+    return PassResult::run_over;
 }
 
 }  // namespace setup
