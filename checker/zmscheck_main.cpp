@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
+#include "platform/system_library.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ void print_finding(const zmscheck::Finding& f, void* context) {
 }  // namespace
 
 int main() {
+    // Authors run it in package folders, which may hold anyone's DLLs.
+    platform::restrict_dll_search_to_system_folder();
     char path[kPathBuffer];
     const char* parameter = cut_parameter_text(platform::get_command_line());
     // Quotes around a path with blanks are the shell's, not part of the name.

@@ -21,7 +21,9 @@ file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 list(REMOVE_ITEM SETUP_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/driver/win_main.cpp)
 
-set(SETUP_SYSTEM_LIBS user32 gdi32 comctl32 shell32 advapi32 kernel32)
+# Only DLLs the system always takes from its own folder are imported; common
+# controls and the shell are loaded at run time (platform/system_library.h).
+set(SETUP_SYSTEM_LIBS user32 gdi32 advapi32 kernel32)
 
 # The engine as a library, so the tests under Wine drive the same code.
 add_library(setup_engine STATIC ${SETUP_ENGINE_SOURCES})

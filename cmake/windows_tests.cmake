@@ -29,13 +29,18 @@ add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp)
 target_compile_options(bench_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK})
 target_link_libraries(bench_baseline PRIVATE user32)
+# The DLL the planted-DLL scenario puts beside SETUP.EXE under many names.
+add_library(dll_probe SHARED tests/fixtures/dll_probe.cpp)
+set_target_properties(dll_probe PROPERTIES PREFIX "" OUTPUT_NAME dll_probe)
+target_compile_options(dll_probe PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(dll_probe PRIVATE -static -s -nostartfiles -Wl,-e,_DllMain@12)
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(e2e_tests ${E2E_SOURCES})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
-add_dependencies(e2e_tests setup launch_recorder bench_baseline zmscheck)
+add_dependencies(e2e_tests setup launch_recorder bench_baseline zmscheck dll_probe)
 add_test(NAME e2e_tests COMMAND e2e_tests
     --setup-exe=$<TARGET_FILE:setup>
     --launch-recorder=$<TARGET_FILE:launch_recorder>

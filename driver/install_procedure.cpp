@@ -242,6 +242,8 @@ void install_package(SetupContext& context) {
     record_macro_version(record, context.package_version);
     close_install_record(record);
     close_progress_window(progress);
+    // Everything is written: a setup the launch starts must not be refused.
+    release_run_lock(context);
 
     show_completion(context);
     launch_after_install(context);

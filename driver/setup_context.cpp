@@ -9,6 +9,7 @@ void reset_pass_fields(SetupContext& context) {
     fresh.overwrite_all = context.overwrite_all;
     fresh.files_only = context.files_only;
     fresh.confirmed_mode = context.confirmed_mode;
+    fresh.run_lock = context.run_lock;
     release_context(context);
     context = fresh;
 }

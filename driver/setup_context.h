@@ -25,6 +25,8 @@ struct SetupContext {
     // What the user agreed to before the editor was found closed: a later
     // pass skips the confirmation only for that same kind of run.
     SetupMode confirmed_mode = SetupMode::install;
+    // The named mutex that keeps other runs out while this one works.
+    void* run_lock = nullptr;
 
     // Read afresh on every pass.
     ByteString uninstall_string;  // as stored, NUL added

@@ -16,6 +16,9 @@ bool read_editor_folder(SetupContext& context);
 bool locate_package(SetupContext& context, const char* parameter_text);
 bool check_package(SetupContext& context);
 
+// Lets other runs work again; the run writes nothing after it.
+void release_run_lock(SetupContext& context);
+
 // The loop of passes; returns when the run is over.
 void run_passes(SetupContext& context, const char* parameter_text);
 

@@ -6,6 +6,7 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
+#include "platform/named_mutex.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
@@ -18,6 +19,11 @@ namespace {
 
 constexpr char kEditorClass[] = "Zentrope32Class";
 constexpr char kEditorUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
+// One run at a time in a user's session, whatever the package: two runs that
+// read the menu list before either writes it back lose one's entries, and a
+// package confirmed twice counts its user twice.
+constexpr char kRunMutex[] = "Local\\Wexly.ZenMacroSetup.Run";
+constexpr std::size_t kSessionPrefix = sizeof "Local\\" - 1;
 
 bool refuse_package(SetupContext& context) {
     show_setup_message(context.instance, text_banner, 0);
@@ -29,7 +35,22 @@ bool refuse_editor(SetupContext& context) {
     return false;
 }
 
+// False when another run holds the lock. Systems without session namespaces
+// refuse the prefix and get the bare name; where no mutex can be made at
+// all, the run goes on unguarded rather than not at all.
+bool take_run_lock(SetupContext& context) {
+    bool created = false;
+    context.run_lock = platform::take_named_mutex(kRunMutex, created);
+    if (!created) context.run_lock = platform::take_named_mutex(kRunMutex + kSessionPrefix, created);
+    return context.run_lock || !created;
+}
+
 }  // namespace
+
+void release_run_lock(SetupContext& context) {
+    platform::release_named_mutex(context.run_lock);
+    context.run_lock = nullptr;
+}
 
 bool is_editor_running() { return platform::top_level_window_of_class_exists(kEditorClass); }
 
@@ -134,9 +155,12 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
         is_editor_running() ? EditorPresence::running : EditorPresence::not_running;
     if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
         show_box(text_win32s_refused, MB_OK);
+    } else if (!take_run_lock(context)) {
+        show_box(text_another_setup_running, MB_ICONWARNING);
     } else {
         run_passes(context, parameter_text);
     }
+    release_run_lock(context);
     release_context(context);
     return 0;
 }

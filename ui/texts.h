@@ -22,6 +22,9 @@ inline constexpr char text_banner[] =
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
+inline constexpr char text_another_setup_running[] =
+    "他のZentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟが実行中です。\nそのｾｯﾄｱｯﾌﾟが終わってから、もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+
 // Mode decision and confirmation.
 inline constexpr char text_env_key_not_opened[] =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰが開けません。\n\nｾｯﾄｱｯﾌﾟを中止します。";

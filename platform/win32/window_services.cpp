@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system_library.h"
+
 namespace platform {
 
 namespace {
@@ -83,9 +85,14 @@ LRESULT send_dlg_item_message(HWND dialog, int control, UINT message, WPARAM wpa
     return SendDlgItemMessageW(dialog, control, message, wparam, lparam);
 }
 
+// comctl32 is no DLL the system always takes from its own folder, so it is
+// not imported but loaded from the system folder (or, by the manifest, from
+// the side-by-side store).
 void init_common_controls() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
+    if (auto* init = system_function<decltype(InitCommonControlsEx)>("comctl32.dll",
+                                                                     "InitCommonControlsEx"))
+        init(&controls);
 }
 
 }  // namespace platform
