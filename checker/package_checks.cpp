@@ -2,7 +2,7 @@
 
 #include "checker/profile_lines.h"
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
@@ -288,10 +288,10 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         check_length(c, section, path_key, kPathBuffer - 1);
 
         char source[kPathBuffer];
-        int status = resolve_source_path(c.path, section, file_key, c.folder, source);
-        if (status == kEntryTooLong) {
+        EntryStatus status = resolve_source_path(c.path, section, file_key, c.folder, source);
+        if (status == EntryStatus::too_long) {
             report_too_long(c, section, file_key);
-        } else if (status == kEntryResolved &&
+        } else if (status == EntryStatus::resolved &&
                    within_system_limit(c, section, file_key, source, kSystemPathLimit, kCopyFails, false)) {
             if (!platform::is_file(source)) {
                 char message[kPathBuffer + 160];
@@ -307,9 +307,9 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         const char* target_key = path_value[0] ? path_key : file_key;
         char target[kPathBuffer];
         status = resolve_target_path(c.path, section, file_key, path_key, target);
-        if (status == kEntryTooLong || (status == kEntryResolved && !expand_with_folders(target, kAssumed, true)))
+        if (status == EntryStatus::too_long || (status == EntryStatus::resolved && !expand_with_folders(target, kAssumed, true)))
             report_too_long(c, section, target_key);
-        else if (status == kEntryResolved &&
+        else if (status == EntryStatus::resolved &&
                  within_system_limit(c, section, target_key, target, kSystemPathLimit, kCopyFails))
             check_target_folder(c, section, target_key, target);
 

@@ -1,6 +1,6 @@
 #include "checker/profile_lines.h"
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace zmscheck {
 

@@ -2,7 +2,7 @@
 // would meet in a package, one line per finding, then a summary. Without a
 // parameter it checks SETUP.ZMS in the current folder. It writes nothing.
 #include "checker/package_checks.h"
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_info.h"

@@ -3,7 +3,7 @@
 
 #include "driver/install_plan.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "platform/files.h"
@@ -121,7 +121,7 @@ void show_completion(const SetupContext& context) {
     } else {
         join_texts(text, {context.setup_name, text_setup_complete, "\n\n", message});
     }
-    show_setup_message(context.instance, text, 0);
+    show_setup_notice(context.instance, text);
 }
 
 // Puts macro N into its slot and records the slot.
@@ -129,7 +129,7 @@ void enter_macro(SetupContext& context, const InstallRecordKeys& record, int n,
                  const EntryKeys& keys) {
     char menu_path[kPathBuffer];
     if (resolve_target_path(context.package_path, kSectionInstallMacros, keys.file, keys.path,
-                            menu_path) != kEntryResolved)
+                            menu_path) != EntryStatus::resolved)
         return;
     char title[kTitleBuffer];
     read_macro_title(context.package_path, keys, title);
@@ -149,12 +149,13 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
         ++done;
         advance_progress(progress, done, total);
         EntryKeys keys = entry_keys(std::uint32_t(n));
-        int outcome = copy_entry(context.instance, context.package_path, section, keys.file,
-                                 keys.path, context.source_folder, editor_folder_text(context),
-                                 context.macro_folder, context.overwrite_all, progress);
+        CopyOutcome outcome = copy_entry(context.instance, context.package_path, section, keys.file,
+                                         keys.path, context.source_folder,
+                                         editor_folder_text(context), context.macro_folder,
+                                         context.overwrite_all, progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
-        if (outcome == copy_entry_missing && !macros) return Copying::done;
-        if (outcome >= copy_entry_missing) return Copying::run_over;
+        if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
+        if (stops_copying(outcome)) return Copying::run_over;
         if (menu_entries) enter_macro(context, record, n, keys);
     }
     return Copying::done;
@@ -164,7 +165,7 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
 // copy does not exist yet (it cannot be the original then).
 bool names_same_file(const char* original, const char* copy) {
     if (equal_ignoring_ascii_case(original, copy)) return true;
-    return platform::path_exists(copy) && is_same_file(original, copy) == 0;
+    return platform::path_exists(copy) && is_same_file(original, copy);
 }
 
 // The program and the package description file beside their copies in the

@@ -1,5 +1,5 @@
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "registration/install_record.h"
@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kConfirmationBuffer = 512;
 
-bool refuse_package(const SetupContext& context) {
-    show_setup_message(context.instance, text_banner, 0);
-    return false;
-}
-
 PassResult setup_cancelled() {
     show_box(text_setup_cancelled, MB_ICONINFORMATION);
     return PassResult::run_over;
@@ -28,7 +23,7 @@ PassResult setup_cancelled() {
 bool ask(const SetupContext& context, std::initializer_list<const char*> parts) {
     char text[kConfirmationBuffer];
     join_texts(text, parts);
-    return show_setup_message(context.instance, text, 1) == 1;
+    return ask_setup_question(context.instance, text);
 }
 
 bool no_room_for_install(const SetupContext& context) {
@@ -80,7 +75,7 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
     case SetupMode::refuse: {
         char text[kConfirmationBuffer];
         join_texts(text, {context.setup_name, text_newer_version_installed});
-        show_setup_message(context.instance, text, 0);
+        show_setup_notice(context.instance, text);
         return PassResult::run_over;
     }
     case SetupMode::uninstall:

@@ -15,6 +15,8 @@ bool is_editor_running();
 bool read_editor_folder(SetupContext& context);
 bool locate_package(SetupContext& context, const char* parameter_text);
 bool check_package(SetupContext& context);
+// The banner that refuses a package (not found, wrong version, unusable); false.
+bool refuse_package(const SetupContext& context);
 
 // Lets other runs work again; the run writes nothing after it.
 void release_run_lock(SetupContext& context);

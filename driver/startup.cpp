@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
@@ -25,13 +25,8 @@ constexpr char kEditorUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 constexpr char kRunMutex[] = "Local\\Wexly.ZenMacroSetup.Run";
 constexpr std::size_t kSessionPrefix = sizeof "Local\\" - 1;
 
-bool refuse_package(SetupContext& context) {
-    show_setup_message(context.instance, text_banner, 0);
-    return false;
-}
-
 bool refuse_editor(SetupContext& context) {
-    show_setup_message(context.instance, text_editor_not_installed, 0);
+    show_setup_notice(context.instance, text_editor_not_installed);
     return false;
 }
 
@@ -46,6 +41,11 @@ bool take_run_lock(SetupContext& context) {
 }
 
 }  // namespace
+
+bool refuse_package(const SetupContext& context) {
+    show_setup_notice(context.instance, text_banner);
+    return false;
+}
 
 void release_run_lock(SetupContext& context) {
     platform::release_named_mutex(context.run_lock);

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "registration/install_record.h"
@@ -20,7 +20,7 @@ namespace {
 // question is declined.
 bool agreed_twice(HINSTANCE instance, const char* question, const char* really) {
     for (;;) {
-        if (show_uninstall_message(instance, question, 1) != IDOK) return false;
+        if (!ask_uninstall_question(instance, question)) return false;
         if (show_box(really, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
     }
 }
@@ -35,11 +35,11 @@ void remove_recorded_entries(SetupContext& context) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        int status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, keys.file,
+        EntryStatus status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, keys.file,
                                          keys.path, menu_path);
-        if (status == kEntryMissing) return;
+        if (status == EntryStatus::missing) return;
         // Too long to have been put into the menu: nothing there to match.
-        if (status != kEntryResolved) continue;
+        if (status != EntryStatus::resolved) continue;
         char title[kTitleBuffer];
         read_macro_title(context.package_copy_path, keys, title);
         // A recorded number past the menu's slots stays out of range as an
@@ -88,12 +88,12 @@ PassResult uninstall_package(SetupContext& context) {
     users = users > 1 ? users - 1 : 0;
     write_installed_users(context.package_copy_path, users);
     if (users != 0) {
-        show_uninstall_message(context.instance, text_other_users_keep_files, 0);
+        show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
     }
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
-        show_uninstall_message(context.instance, text_files_kept, 0);
+        show_uninstall_notice(context.instance, text_files_kept);
         return PassResult::run_over;
     }
     remove_package_files(context.package_copy_path, editor_folder_text(context),
@@ -101,7 +101,7 @@ PassResult uninstall_package(SetupContext& context) {
 
     char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
-    show_uninstall_message(context.instance, done, 0);
+    show_uninstall_notice(context.instance, done);
     return PassResult::run_over;
 }
 

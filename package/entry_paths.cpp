@@ -7,23 +7,23 @@
 
 namespace setup {
 
-int resolve_source_path(const char* package_path, const char* section, const char* file_key,
+EntryStatus resolve_source_path(const char* package_path, const char* section, const char* file_key,
                         const char* source_folder, char (&out)[kPathBuffer]) {
     FileNameValue file_value;
     bool whole = read_file_name_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
-    if (!whole) return kEntryTooLong;
+    if (file_value.text[0] == '\0') return EntryStatus::missing;
+    if (!whole) return EntryStatus::too_long;
     return source_path_from_value(source_folder, file_value.text, out);
 }
 
-int resolve_target_path(const char* package_path, const char* section, const char* file_key,
+EntryStatus resolve_target_path(const char* package_path, const char* section, const char* file_key,
                         const char* path_key, char (&out)[kPathBuffer]) {
     FileNameValue file_value;
     bool whole = read_file_name_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
+    if (file_value.text[0] == '\0') return EntryStatus::missing;
     PathValue path_value;
     whole = read_path_value(package_path, section, path_key, path_value) && whole;
-    if (!whole) return kEntryTooLong;
+    if (!whole) return EntryStatus::too_long;
     return target_path_from_values(file_value.text, path_value.text, out);
 }
 
@@ -44,17 +44,17 @@ bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
     return expand_folder_tokens(path, editor_folder, macro_folder, false);
 }
 
-int is_same_file(const char* a, const char* b) {
-    if (same_path_text(a, b)) return 0;
+bool is_same_file(const char* a, const char* b) {
+    if (same_path_text(a, b)) return true;
     // A path without a short form (a file that does not exist yet), or with
     // one that does not fit, is another file.
     char short_a[kPathBuffer];
     char short_b[kPathBuffer];
     unsigned long length_a = platform::get_short_path_name(a, short_a, sizeof short_a);
-    if (length_a == 0 || length_a >= sizeof short_a) return 1;
+    if (length_a == 0 || length_a >= sizeof short_a) return false;
     unsigned long length_b = platform::get_short_path_name(b, short_b, sizeof short_b);
-    if (length_b == 0 || length_b >= sizeof short_b) return 1;
-    return same_path_text(short_a, short_b) ? 0 : 1;
+    if (length_b == 0 || length_b >= sizeof short_b) return false;
+    return same_path_text(short_a, short_b);
 }
 
 }  // namespace setup

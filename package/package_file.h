@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 

@@ -1,6 +1,6 @@
 #include "registration/install_record.h"
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 

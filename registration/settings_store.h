@@ -3,8 +3,8 @@
 // ("MacroPath"). Each operation opens its key, does its work and closes it.
 #pragma once
 
-#include "package/cp932_text.h"
-#include "registration/byte_string.h"
+#include "base/cp932_text.h"
+#include "base/byte_string.h"
 
 namespace setup {
 

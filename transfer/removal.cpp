@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "platform/files.h"
@@ -23,7 +23,7 @@ void delete_entry_file(const char* file_key, const char* path_key, void* context
     char target[kPathBuffer];
     // A path that does not fit names no file this program could have put there.
     if (resolve_target_path(r.package_copy_path, r.section, file_key, path_key, target) !=
-        kEntryResolved)
+        EntryStatus::resolved)
         return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
     platform::delete_file(target);

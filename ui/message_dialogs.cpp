@@ -8,24 +8,6 @@ namespace setup {
 
 namespace {
 
-int show_message_template(HINSTANCE instance, int template_id, const char* text) {
-    return static_cast<int>(platform::dialog_box_param(instance, template_id, nullptr,
-                                                       message_dialog_proc,
-                                                       reinterpret_cast<LPARAM>(text)));
-}
-
-}  // namespace
-
-int show_setup_message(HINSTANCE instance, const char* text, int with_cancel) {
-    return show_message_template(instance, with_cancel == 1 ? IDD_SETUP_QUESTION : IDD_SETUP_NOTICE,
-                                 text);
-}
-
-int show_uninstall_message(HINSTANCE instance, const char* text, int with_cancel) {
-    return show_message_template(
-        instance, with_cancel == 1 ? IDD_UNINSTALL_QUESTION : IDD_UNINSTALL_NOTICE, text);
-}
-
 INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
@@ -43,6 +25,30 @@ INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         return FALSE;
     }
     return FALSE;
+}
+
+// OK gives 1, Cancel 2, -1 when the dialog cannot be created.
+INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text) {
+    return platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
+                                      reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
+void show_setup_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_SETUP_NOTICE, text);
+}
+
+bool ask_setup_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_SETUP_QUESTION, text) == IDOK;
+}
+
+void show_uninstall_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_UNINSTALL_NOTICE, text);
+}
+
+bool ask_uninstall_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_UNINSTALL_QUESTION, text) == IDOK;
 }
 
 int show_box(const char* text, UINT style) {

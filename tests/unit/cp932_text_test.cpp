@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 using namespace setup;
 

@@ -1,4 +1,4 @@
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 #include <cstring>
 
