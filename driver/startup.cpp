@@ -1,13 +1,10 @@
-#include <cstdlib>
-#include <cstring>
-
 #include "driver/setup_driver.h"
 #include "base/cp932_text.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
+#include "registration/settings_store.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
-#include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "ui/message_dialogs.h"
@@ -18,7 +15,6 @@ namespace setup {
 namespace {
 
 constexpr char kEditorClass[] = "Zentrope32Class";
-constexpr char kEditorUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 // One run at a time in a user's session, whatever the package: two runs that
 // read the menu list before either writes it back lose one's entries, and a
 // package confirmed twice counts its user twice.
@@ -55,49 +51,8 @@ void release_run_lock(SetupContext& context) {
 bool is_editor_running() { return platform::top_level_window_of_class_exists(kEditorClass); }
 
 bool read_editor_folder(SetupContext& context) {
-    HKEY key;
-    if (platform::reg_open_key_ex(HKEY_LOCAL_MACHINE, kEditorUninstallKey, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (!load_editor_folder(context.uninstall_string, context.editor_folder))
         return refuse_editor(context);
-    DWORD size = 0;
-    LONG status = platform::reg_query_value_ex(key, "UninstallString", nullptr, nullptr, &size);
-    bool have_value = false;
-    if (status == ERROR_SUCCESS) {
-        // One byte more than stored, so the text is terminated whatever was written.
-        auto* bytes = static_cast<unsigned char*>(std::malloc(size + 1));
-        if (bytes) {
-            DWORD read = size;
-            if (platform::reg_query_value_ex(key, "UninstallString", nullptr, bytes, &read) ==
-                ERROR_SUCCESS) {
-                bytes[read < size ? read : size] = 0;
-                byte_string_adopt(context.uninstall_string, bytes, size);
-                have_value = true;
-            } else {
-                std::free(bytes);
-            }
-        }
-    }
-    platform::reg_close_key(key);
-    if (!have_value) return refuse_editor(context);
-
-    // Without a backslash there is no editor folder, and a folder that depends
-    // on the current drive or folder ("\Uninst.exe") is not the editor's: the
-    // editor counts as not installed.
-    const char* text = reinterpret_cast<const char*>(context.uninstall_string.bytes);
-    long cut = last_backslash(text);
-    if (cut < 0) return refuse_editor(context);
-    auto* folder = static_cast<char*>(std::malloc(cut + 2));
-    if (!folder) return refuse_editor(context);
-    // Tested with its backslash, as the paths below it begin: "C:\" is a
-    // folder of its own, "C:" alone is not.
-    std::memcpy(folder, text, cut + 1);
-    folder[cut + 1] = 0;
-    if (!is_absolute_path(folder)) {
-        std::free(folder);
-        return refuse_editor(context);
-    }
-    folder[cut] = 0;
-    byte_string_adopt(context.editor_folder, reinterpret_cast<unsigned char*>(folder), cut + 1);
     return true;
 }
 

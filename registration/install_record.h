@@ -12,10 +12,10 @@ namespace setup {
 constexpr std::size_t kRecordKeyBuffer = 288;
 
 struct InstallRecordKeys {
-    HKEY maker_key = nullptr;    // "Software\Wexly"
-    HKEY program_key = nullptr;  // "ZenMacroSetup"
-    HKEY record_key = nullptr;   // the InternalName key
-    LONG status = -1;            // result of the last creation attempted
+    platform::RegistryKey maker_key;    // "Software\Wexly"
+    platform::RegistryKey program_key;  // "ZenMacroSetup"
+    platform::RegistryKey record_key;   // the InternalName key
+    LONG status = -1;                   // result of the last creation attempted
 };
 
 std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* value_name,

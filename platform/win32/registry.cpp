@@ -2,13 +2,21 @@
 
 namespace platform {
 
-LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, HKEY* key) {
-    return RegOpenKeyExA(root, path, 0, access, key);
+// A failed call may still have written to its key argument: only a key it
+// opened is kept.
+LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
+    HKEY opened = nullptr;
+    LONG status = RegOpenKeyExA(root, path, 0, access, &opened);
+    key = RegistryKey(status == ERROR_SUCCESS ? opened : nullptr);
+    return status;
 }
 
-LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, HKEY* key) {
-    return RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                           key, nullptr);
+LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
+    HKEY created = nullptr;
+    LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                  nullptr, &created, nullptr);
+    key = RegistryKey(status == ERROR_SUCCESS ? created : nullptr);
+    return status;
 }
 
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size) {

@@ -93,16 +93,16 @@ TEST_F(InstallRecord, CreatesTheKeysAndRecordsSlotsAndVersionAsLittleEndianDword
         if (c.other_package) put(kOther, "1", dword(7));
         setup::InstallRecordKeys record = setup::create_install_record("Sample");
         EXPECT_EQ(record.status, ERROR_SUCCESS);
-        EXPECT_NE(record.maker_key, nullptr);
-        EXPECT_NE(record.program_key, nullptr);
-        EXPECT_NE(record.record_key, nullptr);
+        EXPECT_NE(record.maker_key.get(), nullptr);
+        EXPECT_NE(record.program_key.get(), nullptr);
+        EXPECT_NE(record.record_key.get(), nullptr);
         setup::record_macro_slot(record, 1, 11);
         setup::record_macro_slot(record, 10, 80);
         setup::record_macro_version(record, 0x01020304);
         setup::close_install_record(record);
-        EXPECT_EQ(record.maker_key, nullptr);
-        EXPECT_EQ(record.program_key, nullptr);
-        EXPECT_EQ(record.record_key, nullptr);
+        EXPECT_EQ(record.maker_key.get(), nullptr);
+        EXPECT_EQ(record.program_key.get(), nullptr);
+        EXPECT_EQ(record.record_key.get(), nullptr);
 
         EXPECT_EQ(get(kSample, "1"), (Raw{REG_DWORD, "\x0b\0\0\0"s}));
         EXPECT_EQ(get(kSample, "10"), (Raw{REG_DWORD, "P\0\0\0"s}));
@@ -150,14 +150,14 @@ TEST_F(InstallRecord, AFailedLinkEndsTheChainAndNothingIsRecorded) {
             WriteLock lock(c.locked);
             setup::InstallRecordKeys record = setup::create_install_record("Sample");
             EXPECT_EQ(record.status, ERROR_ACCESS_DENIED);
-            EXPECT_EQ(record.maker_key != nullptr, c.maker_open);
-            EXPECT_EQ(record.program_key != nullptr, c.program_open);
-            EXPECT_EQ(record.record_key, nullptr);
+            EXPECT_EQ(record.maker_key.get() != nullptr, c.maker_open);
+            EXPECT_EQ(record.program_key.get() != nullptr, c.program_open);
+            EXPECT_EQ(record.record_key.get(), nullptr);
             setup::record_macro_slot(record, 1, 11);
             setup::record_macro_version(record, 3);
             setup::close_install_record(record);
-            EXPECT_EQ(record.maker_key, nullptr);
-            EXPECT_EQ(record.program_key, nullptr);
+            EXPECT_EQ(record.maker_key.get(), nullptr);
+            EXPECT_EQ(record.program_key.get(), nullptr);
         }
         // Later links are not attempted: no key appears below the locked one.
         EXPECT_EQ(key_exists(kProgram), c.locked != kMaker);
