@@ -109,7 +109,7 @@ void replace_last_three(char* path, const char* letters) {
     std::memcpy(path + n - 3, letters, 3);
 }
 
-void format_decimal(char* out, std::uint32_t value) {
+void format_decimal(char (&out)[kDecimalBuffer], std::uint32_t value) {
     char digits[10];
     int n = 0;
     do {
@@ -120,10 +120,10 @@ void format_decimal(char* out, std::uint32_t value) {
     out[n] = '\0';
 }
 
-void numbered_key(char* out, const char* base, std::uint32_t number) {
-    std::size_t n = text_length(base);
-    std::memmove(out, base, n);
-    format_decimal(out + n, number);
+bool numbered_key(std::span<char> out, const char* base, std::uint32_t number) {
+    char digits[kDecimalBuffer];
+    format_decimal(digits, number);
+    return join_texts(out, {base, digits});
 }
 
 const char* cut_parameter_text(const char* command_line) {

@@ -48,13 +48,15 @@ bool begins_with(const char* text, const char* prefix);
 // shorter path stays as it is.
 void replace_last_three(char* path, const char* letters);
 
-// Decimal text of an unsigned number; out must hold 11 bytes.
-void format_decimal(char* out, std::uint32_t value);
+constexpr std::size_t kDecimalBuffer = 11;  // any 32-bit number and the NUL
+
+// Decimal text of an unsigned number.
+void format_decimal(char (&out)[kDecimalBuffer], std::uint32_t value);
 
 // Key name of a numbered key: the base word and the number in decimal
-// ("FileName" and 3 give "FileName3"; an empty base gives "3"). `out` must
-// hold the base and 11 more bytes.
-void numbered_key(char* out, const char* base, std::uint32_t number);
+// ("FileName" and 3 give "FileName3"; an empty base gives "3"). When it does
+// not fit, out becomes the empty text and the result is false.
+bool numbered_key(std::span<char> out, const char* base, std::uint32_t number);
 
 // The parameter text of a full command line: the program name is skipped (to
 // its closing quote when it begins with one, otherwise to the first blank or

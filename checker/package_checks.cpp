@@ -7,7 +7,6 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace zmscheck {
 
@@ -52,7 +51,7 @@ struct Checker {
 
     void read(const char* section, const char* key, char* out, std::size_t size,
               const char* fallback = "") const {
-        platform::get_private_profile_string(section, key, fallback, out, size, path);
+        read_package_value(path, section, key, fallback, out, size);
     }
 };
 
@@ -77,7 +76,7 @@ void Checker::report(Level level, const char* section, const char* key, const ch
 
 // Every key name of a section, NUL-separated, as the profile functions list them.
 void section_keys(const Checker& c, const char* section, char (&keys)[32768]) {
-    platform::get_private_profile_string(section, nullptr, "", keys, sizeof keys, c.path);
+    read_package_value(c.path, section, nullptr, "", keys, sizeof keys);
 }
 
 // The number in a key such as "FileName12" (ASCII case ignored, as the
@@ -108,7 +107,7 @@ void check_length(Checker& c, const char* section, const char* key, std::size_t 
     c.read(section, key, value, sizeof value);
     std::size_t n = text_length(value);
     if (n <= longest) return;
-    char count[12];
+    char count[kDecimalBuffer];
     format_decimal(count, std::uint32_t(longest));
     char message[256];
     join_texts(message, {"値が ", count, " ﾊﾞｲﾄを超えるので、先頭の ", count, " ﾊﾞｲﾄだけが使われます。",
@@ -170,7 +169,7 @@ bool within_system_limit(Checker& c, const char* section, const char* key, const
                          std::size_t limit, const char* consequence, bool assumed = true) {
     std::size_t n = character_count(path);
     if (n <= limit) return true;
-    char count[12], most[12];
+    char count[kDecimalBuffer], most[kDecimalBuffer];
     format_decimal(count, std::uint32_t(n));
     format_decimal(most, std::uint32_t(limit));
     char message[512];

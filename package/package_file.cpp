@@ -9,10 +9,15 @@ namespace {
 template <std::size_t N>
 unsigned read_text(const char* package_path, const char* section, const char* key,
                    const char* fallback, char (&out)[N]) {
-    return platform::get_private_profile_string(section, key, fallback, out, N, package_path);
+    return read_package_value(package_path, section, key, fallback, out, N);
 }
 
 }  // namespace
+
+unsigned read_package_value(const char* package_path, const char* section, const char* key,
+                            const char* fallback, char* out, std::size_t size) {
+    return platform::get_private_profile_string(section, key, fallback, out, size, package_path);
+}
 
 EntryKeys entry_keys(std::uint32_t n) {
     EntryKeys keys;
@@ -31,35 +36,10 @@ std::uint32_t read_macro_version(const char* package_path) {
     return platform::get_private_profile_int(kSectionSetup, kKeyMacroVersion, 0, package_path);
 }
 
-void read_setup_name(const char* package_path, char (&out)[kSetupNameBuffer]) {
-    read_text(package_path, kSectionSetup, kKeySetupName, "", out);
-}
-
-void read_internal_name(const char* package_path, char (&out)[kInternalNameBuffer]) {
-    read_text(package_path, kSectionSetup, kKeyInternalName, "", out);
-}
-
-void read_uninstall_info_folder(const char* package_path, char (&out)[kPathBuffer]) {
-    read_text(package_path, kSectionSetup, kKeyUninstallInfoPath, "\\macrodir\\", out);
-}
-
-void read_install_to_main_group(const char* package_path,
-                                char (&out)[kInstallToMainGroupBuffer]) {
-    read_text(package_path, kSectionGroup, kKeyInstallToMainGroup, "no", out);
-}
-
-void read_group_name(const char* package_path, char (&out)[kGroupNameBuffer]) {
-    read_text(package_path, kSectionGroup, kKeyGroupName, "", out);
-}
-
 void read_launch_values(const char* package_path, LaunchValues& out) {
     read_text(package_path, kSectionShellExecute, kKeyLaunchParameters, "", out.parameters);
     read_text(package_path, kSectionShellExecute, kKeyLaunchFolder, "", out.folder);
     read_text(package_path, kSectionShellExecute, kKeyLaunchFile, "", out.file);
-}
-
-void read_completion_message(const char* package_path, char (&out)[kMessageBuffer]) {
-    read_text(package_path, kSectionShellExecute, kKeyMessage, "", out);
 }
 
 bool read_file_name_value(const char* package_path, const char* section, const char* key,
@@ -70,10 +50,6 @@ bool read_file_name_value(const char* package_path, const char* section, const c
 bool read_path_value(const char* package_path, const char* section, const char* key,
                      PathValue& out) {
     return read_text(package_path, section, key, "", out.text) <= kPathBuffer - 1;
-}
-
-void read_macro_title(const char* package_path, const EntryKeys& keys, char (&out)[kTitleBuffer]) {
-    read_text(package_path, kSectionInstallMacros, keys.title, "", out);
 }
 
 int count_entries(const char* package_path, const char* section) {
@@ -135,7 +111,7 @@ std::uint32_t read_installed_users(const char* package_copy_path) {
 }
 
 void write_installed_users(const char* package_copy_path, std::uint32_t count) {
-    char text[11];
+    char text[kDecimalBuffer];
     format_decimal(text, count);
     // Flushing before and after keeps the write from being lost in, or
     // overtaken by, the system's cached copy of the file.

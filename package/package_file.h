@@ -52,7 +52,7 @@ constexpr int kMaxEntries = 10;
 constexpr int kRequiredSetupVersion = 30;
 
 // The longest base word and any 32-bit number.
-constexpr std::size_t kEntryKeyBuffer = sizeof kKeyUninstallOption + 11;
+constexpr std::size_t kEntryKeyBuffer = sizeof kKeyUninstallOption - 1 + kDecimalBuffer;
 
 // The key names of entry N of a section.
 struct EntryKeys {
@@ -63,18 +63,34 @@ struct EntryKeys {
 };
 EntryKeys entry_keys(std::uint32_t n);
 
+// The one read of a text value, into `size` bytes; every read below is one
+// of these with its key, default and buffer. Returns the length read.
+unsigned read_package_value(const char* package_path, const char* section, const char* key,
+                            const char* fallback, char* out, std::size_t size);
+
 // SetupVersion (1 when absent) and MacroVersion (0 when absent or not a number).
 unsigned read_setup_version(const char* package_path);
 std::uint32_t read_macro_version(const char* package_path);
-void read_setup_name(const char* package_path, char (&out)[kSetupNameBuffer]);
-void read_internal_name(const char* package_path, char (&out)[kInternalNameBuffer]);
+inline void read_setup_name(const char* package_path, char (&out)[kSetupNameBuffer]) {
+    read_package_value(package_path, kSectionSetup, kKeySetupName, "", out, sizeof out);
+}
+inline void read_internal_name(const char* package_path, char (&out)[kInternalNameBuffer]) {
+    read_package_value(package_path, kSectionSetup, kKeyInternalName, "", out, sizeof out);
+}
 // UnInstallInfoPath as written, "\macrodir\" when absent.
-void read_uninstall_info_folder(const char* package_path, char (&out)[kPathBuffer]);
+inline void read_uninstall_info_folder(const char* package_path, char (&out)[kPathBuffer]) {
+    read_package_value(package_path, kSectionSetup, kKeyUninstallInfoPath, "\\macrodir\\", out,
+                       sizeof out);
+}
 
 // InstallToMainGroup ("no" when absent), cut to three bytes; GroupName.
-void read_install_to_main_group(const char* package_path,
-                                char (&out)[kInstallToMainGroupBuffer]);
-void read_group_name(const char* package_path, char (&out)[kGroupNameBuffer]);
+inline void read_install_to_main_group(const char* package_path,
+                                       char (&out)[kInstallToMainGroupBuffer]) {
+    read_package_value(package_path, kSectionGroup, kKeyInstallToMainGroup, "no", out, sizeof out);
+}
+inline void read_group_name(const char* package_path, char (&out)[kGroupNameBuffer]) {
+    read_package_value(package_path, kSectionGroup, kKeyGroupName, "", out, sizeof out);
+}
 
 // [ShellExecute]: what is opened after the install, and the completion message.
 struct LaunchValues {
@@ -83,7 +99,9 @@ struct LaunchValues {
     char folder[kPathBuffer];
 };
 void read_launch_values(const char* package_path, LaunchValues& out);
-void read_completion_message(const char* package_path, char (&out)[kMessageBuffer]);
+inline void read_completion_message(const char* package_path, char (&out)[kMessageBuffer]) {
+    read_package_value(package_path, kSectionShellExecute, kKeyMessage, "", out, sizeof out);
+}
 
 // An entry's FileNameN and PathN, read into a buffer one byte larger than the
 // longest value kept: false when the value fills it, which means it is longer
@@ -99,7 +117,10 @@ bool read_file_name_value(const char* package_path, const char* section, const c
                           FileNameValue& out);
 bool read_path_value(const char* package_path, const char* section, const char* key,
                      PathValue& out);
-void read_macro_title(const char* package_path, const EntryKeys& keys, char (&out)[kTitleBuffer]);
+inline void read_macro_title(const char* package_path, const EntryKeys& keys,
+                             char (&out)[kTitleBuffer]) {
+    read_package_value(package_path, kSectionInstallMacros, keys.title, "", out, sizeof out);
+}
 
 // Entries of a section: counting stops at the first missing or empty
 // FileNameN and never goes past FileName10.

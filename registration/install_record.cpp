@@ -12,8 +12,8 @@ constexpr char kRecordParentKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kRecordPrefix[] = "Software\\Wexly\\ZenMacroSetup\\";
 constexpr char kVersionValue[] = "MacroVersion";
 
-// Decimal value names "1" .. "10"; 11 bytes hold any 32-bit number.
-using ValueName = char[11];
+// Decimal value names "1" .. "10".
+using ValueName = char[kDecimalBuffer];
 
 void set_dword(HKEY key, const char* value_name, std::uint32_t value) {
     const unsigned char data[4] = {static_cast<unsigned char>(value),

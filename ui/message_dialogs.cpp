@@ -27,28 +27,11 @@ INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
     return FALSE;
 }
 
-// OK gives 1, Cancel 2, -1 when the dialog cannot be created.
+}  // namespace
+
 INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text) {
     return platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
                                       reinterpret_cast<LPARAM>(text));
-}
-
-}  // namespace
-
-void show_setup_notice(HINSTANCE instance, const char* text) {
-    show_message_template(instance, IDD_SETUP_NOTICE, text);
-}
-
-bool ask_setup_question(HINSTANCE instance, const char* text) {
-    return show_message_template(instance, IDD_SETUP_QUESTION, text) == IDOK;
-}
-
-void show_uninstall_notice(HINSTANCE instance, const char* text) {
-    show_message_template(instance, IDD_UNINSTALL_NOTICE, text);
-}
-
-bool ask_uninstall_question(HINSTANCE instance, const char* text) {
-    return show_message_template(instance, IDD_UNINSTALL_QUESTION, text) == IDOK;
 }
 
 int show_box(const char* text, UINT style) {

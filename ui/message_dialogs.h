@@ -4,16 +4,30 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 namespace setup {
+
+// A message dialog of one of the templates below, `text` in its message
+// field: OK gives 1, Cancel 2, -1 when the dialog cannot be created.
+INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text);
 
 // The setup family: a notice with OK (template 102), or a question with OK
 // and Cancel (101) that is agreed to only by OK, not by Cancel nor when the
 // dialog cannot be created.
-void show_setup_notice(HINSTANCE instance, const char* text);
-bool ask_setup_question(HINSTANCE instance, const char* text);
+inline void show_setup_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_SETUP_NOTICE, text);
+}
+inline bool ask_setup_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_SETUP_QUESTION, text) == IDOK;
+}
 // The uninstall family: templates 106 and 105.
-void show_uninstall_notice(HINSTANCE instance, const char* text);
-bool ask_uninstall_question(HINSTANCE instance, const char* text);
+inline void show_uninstall_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_UNINSTALL_NOTICE, text);
+}
+inline bool ask_uninstall_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_UNINSTALL_QUESTION, text) == IDOK;
+}
 
 // A message box without owner window and with the program title as caption.
 int show_box(const char* text, UINT style);

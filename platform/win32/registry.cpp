@@ -5,17 +5,19 @@ namespace platform {
 // A failed call may still have written to its key argument: only a key it
 // opened is kept.
 LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
-    HKEY opened = nullptr;
+    key.reset();
+    HKEY opened;
     LONG status = RegOpenKeyExA(root, path, 0, access, &opened);
-    key = RegistryKey(status == ERROR_SUCCESS ? opened : nullptr);
+    if (status == ERROR_SUCCESS) key = RegistryKey(opened);
     return status;
 }
 
 LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
-    HKEY created = nullptr;
+    key.reset();
+    HKEY created;
     LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
                                   nullptr, &created, nullptr);
-    key = RegistryKey(status == ERROR_SUCCESS ? created : nullptr);
+    if (status == ERROR_SUCCESS) key = RegistryKey(created);
     return status;
 }
 

@@ -85,11 +85,12 @@ TEST(Cp932Text, BoundedCopiesNeverCutAPath) {
 }
 
 TEST(Cp932Text, NumbersAndKeys) {
+    char number[kDecimalBuffer];
+    format_decimal(number, 0);
+    EXPECT_STREQ(number, "0");
+    format_decimal(number, 4294967295u);
+    EXPECT_STREQ(number, "4294967295");
     char out[24];
-    format_decimal(out, 0);
-    EXPECT_STREQ(out, "0");
-    format_decimal(out, 4294967295u);
-    EXPECT_STREQ(out, "4294967295");
     numbered_key(out, "FileName", 10);
     EXPECT_STREQ(out, "FileName10");
     numbered_key(out, "", 1000);
