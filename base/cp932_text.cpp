@@ -27,10 +27,12 @@ constexpr bool blank_or_control(char c) {
     return static_cast<unsigned char>(c) <= ' ' && c != '\0';
 }
 
+// Index of the last full stop that is a character of its own, or -1.
+long last_full_stop(const char* text) { return last_single_byte(text, '.'); }
+
 }  // namespace
 
 long last_backslash(const char* text) { return last_single_byte(text, '\\'); }
-long last_full_stop(const char* text) { return last_single_byte(text, '.'); }
 
 bool ends_with_backslash(const char* text) {
     long at = last_backslash(text);

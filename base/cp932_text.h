@@ -20,8 +20,6 @@ std::size_t text_length(const char* text);
 
 // Index of the last backslash that is a separator, or -1 when there is none.
 long last_backslash(const char* text);
-// Index of the last full stop that is a character of its own, or -1.
-long last_full_stop(const char* text);
 // True when the last character (not a trailing byte) is a backslash.
 bool ends_with_backslash(const char* text);
 // The text after the last backslash, or the whole text when it has none.

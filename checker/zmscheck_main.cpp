@@ -1,8 +1,8 @@
 // ZMSCHECK.EXE [package description file]: reports the traps the installer
 // would meet in a package, one line per finding, then a summary. Without a
 // parameter it checks SETUP.ZMS in the current folder. It writes nothing.
-#include "checker/package_checks.h"
 #include "base/cp932_text.h"
+#include "checker/package_checks.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_info.h"

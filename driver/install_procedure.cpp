@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp932_text.h"
 #include "driver/install_plan.h"
 #include "driver/setup_driver.h"
-#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "platform/files.h"

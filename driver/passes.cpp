@@ -59,6 +59,73 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     return true;
 }
 
+// The uninstall info folder's copy paths, SetupName, InternalName and the
+// package's MacroVersion; false after the refusal has been shown.
+bool read_package_identity(SetupContext& context) {
+    const char* package = context.package_path;
+    char folder[kPathBuffer];
+    read_uninstall_info_folder(package, folder);
+    // A folder or copy path that does not fit would name another place: the
+    // package cannot be set up (nor taken out again) from there.
+    if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
+        !join_texts(context.package_copy_path, {folder, after_last_backslash(package)}) ||
+        !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
+        return refuse_package(context);
+
+    read_setup_name(package, context.setup_name);
+    read_internal_name(package, context.internal_name);
+    // Without a name the record path would be the key of every package's records.
+    if (context.internal_name[0] == '\0') return refuse_package(context);
+
+    context.package_version = read_macro_version(package);
+    if (context.package_version == 0) {
+        show_box(text_macro_version_invalid, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+// Reads the record's and the copy's versions and sets `mode`.
+SetupMode decide_mode(SetupContext& context) {
+    install_record_path(context.internal_name, context.record_key_path);
+    context.recorded_version = read_recorded_version(context.record_key_path);
+    context.copy_version = 0;
+    if (context.recorded_version != 0)
+        context.copy_version = read_macro_version(context.package_copy_path);
+    context.mode = mode_for_versions(context.package_version, context.recorded_version,
+                                     context.copy_version);
+    return context.mode;
+}
+
+// The confirmation of an install or update, with the wait for the editor.
+PassResult confirm_setup(SetupContext& context) {
+    if (context.editor_presence == EditorPresence::closed) {
+        // The menu filled up while the run waited for the editor: what the
+        // user accepted no longer fits, so ask for a files-only install.
+        if (no_room_for_install(context) && !context.files_only) {
+            if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
+            context.files_only = true;
+        }
+        return PassResult::go_on;
+    }
+
+    bool agreed;
+    if (no_room_for_install(context)) {
+        context.files_only = true;
+        agreed = ask(context, {context.setup_name, text_confirm_files_only});
+    } else {
+        context.files_only = false;
+        const char* head = context.mode == SetupMode::update ? text_confirm_update_head
+                                                             : text_confirm_install_head;
+        agreed = ask(context, {context.setup_name, head, text_confirm_tail});
+    }
+    if (!agreed) return setup_cancelled();
+
+    // An update goes on with the editor running; an install waits until it is gone.
+    if (context.mode == SetupMode::update) return PassResult::go_on;
+    return wait_for_editor(context, text_program_title);
+}
+
 PassResult make_pass(SetupContext& context, const char* parameter_text) {
     reset_pass_fields(context);
     if (!read_system_and_package(context, parameter_text)) return PassResult::run_over;
@@ -109,67 +176,6 @@ PassResult wait_for_editor(SetupContext& context, const char* caption) {
     return PassResult::read_again;
 }
 
-bool read_package_identity(SetupContext& context) {
-    const char* package = context.package_path;
-    char folder[kPathBuffer];
-    read_uninstall_info_folder(package, folder);
-    // A folder or copy path that does not fit would name another place: the
-    // package cannot be set up (nor taken out again) from there.
-    if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
-        !join_texts(context.package_copy_path, {folder, after_last_backslash(package)}) ||
-        !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
-        return refuse_package(context);
 
-    read_setup_name(package, context.setup_name);
-    read_internal_name(package, context.internal_name);
-    // Without a name the record path would be the key of every package's records.
-    if (context.internal_name[0] == '\0') return refuse_package(context);
-
-    context.package_version = read_macro_version(package);
-    if (context.package_version == 0) {
-        show_box(text_macro_version_invalid, MB_ICONERROR);
-        return false;
-    }
-    return true;
-}
-
-SetupMode decide_mode(SetupContext& context) {
-    install_record_path(context.internal_name, context.record_key_path);
-    context.recorded_version = read_recorded_version(context.record_key_path);
-    context.copy_version = 0;
-    if (context.recorded_version != 0)
-        context.copy_version = read_macro_version(context.package_copy_path);
-    context.mode = mode_for_versions(context.package_version, context.recorded_version,
-                                     context.copy_version);
-    return context.mode;
-}
-
-PassResult confirm_setup(SetupContext& context) {
-    if (context.editor_presence == EditorPresence::closed) {
-        // The menu filled up while the run waited for the editor: what the
-        // user accepted no longer fits, so ask for a files-only install.
-        if (no_room_for_install(context) && !context.files_only) {
-            if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
-            context.files_only = true;
-        }
-        return PassResult::go_on;
-    }
-
-    bool agreed;
-    if (no_room_for_install(context)) {
-        context.files_only = true;
-        agreed = ask(context, {context.setup_name, text_confirm_files_only});
-    } else {
-        context.files_only = false;
-        const char* head = context.mode == SetupMode::update ? text_confirm_update_head
-                                                             : text_confirm_install_head;
-        agreed = ask(context, {context.setup_name, head, text_confirm_tail});
-    }
-    if (!agreed) return setup_cancelled();
-
-    // An update goes on with the editor running; an install waits until it is gone.
-    if (context.mode == SetupMode::update) return PassResult::go_on;
-    return wait_for_editor(context, text_program_title);
-}
 
 }  // namespace setup

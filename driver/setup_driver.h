@@ -1,4 +1,5 @@
-// One run of the program: start-up, the passes, the install and uninstall.
+// One run of the program: start-up, the passes and their wait for the editor,
+// the install and the uninstall.
 #pragma once
 
 #include <windows.h>
@@ -33,15 +34,6 @@ enum class PassResult { go_on, read_again, run_over };
 // ends to be read again, with the close-the-editor message (under `caption`)
 // while it still runs. go_on when no editor was running.
 PassResult wait_for_editor(SetupContext& context, const char* caption);
-
-// The uninstall info folder's copy paths, SetupName, InternalName and the
-// package's MacroVersion; false after the refusal has been shown.
-bool read_package_identity(SetupContext& context);
-// Reads the record's and the copy's versions and sets `mode`.
-SetupMode decide_mode(SetupContext& context);
-
-// The confirmation of an install or update, with the wait for the editor.
-PassResult confirm_setup(SetupContext& context);
 
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);

@@ -2,11 +2,11 @@
 #include "base/cp932_text.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
-#include "registration/settings_store.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
+#include "registration/settings_store.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
 

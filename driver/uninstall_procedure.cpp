@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "driver/setup_driver.h"
 #include "base/cp932_text.h"
+#include "driver/setup_driver.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "registration/install_record.h"
@@ -35,8 +35,8 @@ void remove_recorded_entries(SetupContext& context) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        EntryStatus status = resolve_target_path(context.package_copy_path, kSectionInstallMacros, keys.file,
-                                         keys.path, menu_path);
+        EntryStatus status = resolve_target_path(context.package_copy_path, kSectionInstallMacros,
+                                                 keys.file, keys.path, menu_path);
         if (status == EntryStatus::missing) return;
         // Too long to have been put into the menu: nothing there to match.
         if (status != EntryStatus::resolved) continue;

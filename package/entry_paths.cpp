@@ -7,31 +7,44 @@
 
 namespace setup {
 
-EntryStatus resolve_source_path(const char* package_path, const char* section, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]) {
-    FileNameValue file_value;
-    bool whole = read_file_name_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return EntryStatus::missing;
-    if (!whole) return EntryStatus::too_long;
-    return source_path_from_value(source_folder, file_value.text, out);
-}
-
-EntryStatus resolve_target_path(const char* package_path, const char* section, const char* file_key,
-                        const char* path_key, char (&out)[kPathBuffer]) {
-    FileNameValue file_value;
-    bool whole = read_file_name_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return EntryStatus::missing;
-    PathValue path_value;
-    whole = read_path_value(package_path, section, path_key, path_value) && whole;
-    if (!whole) return EntryStatus::too_long;
-    return target_path_from_values(file_value.text, path_value.text, out);
-}
+namespace {
 
 bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
                           const char* macro_folder, bool relative_to_macro_folder) {
     const FolderSources folders{editor_folder, macro_folder, platform::get_windows_directory,
                                 platform::get_system_directory};
     return expand_with_folders(path, folders, relative_to_macro_folder);
+}
+
+// FileNameN: missing when empty, too long when it does not fit its buffer.
+EntryStatus read_entry_file_name(const char* package_path, const char* section,
+                                 const char* file_key, FileNameValue& value) {
+    bool whole = read_file_name_value(package_path, section, file_key, value);
+    if (value.text[0] == '\0') return EntryStatus::missing;
+    return whole ? EntryStatus::resolved : EntryStatus::too_long;
+}
+
+}  // namespace
+
+EntryStatus resolve_source_path(const char* package_path, const char* section,
+                                const char* file_key, const char* source_folder,
+                                char (&out)[kPathBuffer]) {
+    FileNameValue file_value;
+    EntryStatus status = read_entry_file_name(package_path, section, file_key, file_value);
+    if (status != EntryStatus::resolved) return status;
+    return source_path_from_value(source_folder, file_value.text, out);
+}
+
+EntryStatus resolve_target_path(const char* package_path, const char* section,
+                                const char* file_key, const char* path_key,
+                                char (&out)[kPathBuffer]) {
+    FileNameValue file_value;
+    EntryStatus status = read_entry_file_name(package_path, section, file_key, file_value);
+    if (status == EntryStatus::missing) return status;
+    PathValue path_value;
+    if (!read_path_value(package_path, section, path_key, path_value)) return EntryStatus::too_long;
+    if (status != EntryStatus::resolved) return status;
+    return target_path_from_values(file_value.text, path_value.text, out);
 }
 
 bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,

@@ -13,16 +13,16 @@ enum class EntryStatus {
 };
 
 // Both resolve functions leave `out` untouched unless the entry is resolved.
-EntryStatus resolve_source_path(const char* package_path, const char* section, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]);
+EntryStatus resolve_source_path(const char* package_path, const char* section,
+                                const char* file_key, const char* source_folder,
+                                char (&out)[kPathBuffer]);
 // The unexpanded target path.
-EntryStatus resolve_target_path(const char* package_path, const char* section, const char* file_key,
-                        const char* path_key, char (&out)[kPathBuffer]);
+EntryStatus resolve_target_path(const char* package_path, const char* section,
+                                const char* file_key, const char* path_key,
+                                char (&out)[kPathBuffer]);
 
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.
-bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
-                          const char* macro_folder, bool relative_to_macro_folder);
 bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
                             const char* macro_folder);
 bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,

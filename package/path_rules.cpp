@@ -30,13 +30,14 @@ bool replace_with(char (&out)[kPathBuffer], std::initializer_list<const char*> p
 }  // namespace
 
 EntryStatus source_path_from_value(const char* source_folder, const char* file_value,
-                           char (&out)[kPathBuffer]) {
+                                   char (&out)[kPathBuffer]) {
     if (file_value[0] == '\0') return EntryStatus::missing;
-    return replace_with(out, {source_folder, "\\", file_value}) ? EntryStatus::resolved : EntryStatus::too_long;
+    return replace_with(out, {source_folder, "\\", file_value}) ? EntryStatus::resolved
+                                                                 : EntryStatus::too_long;
 }
 
 EntryStatus target_path_from_values(const char* file_value, const char* path_value,
-                            char (&out)[kPathBuffer]) {
+                                    char (&out)[kPathBuffer]) {
     if (file_value[0] == '\0') return EntryStatus::missing;
     // A path value that does not end in a backslash names the target file itself.
     const char* name = "";

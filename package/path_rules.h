@@ -13,12 +13,12 @@ namespace setup {
 
 // Source folder, a backslash and the FileNameN value as written.
 EntryStatus source_path_from_value(const char* source_folder, const char* file_value,
-                           char (&out)[kPathBuffer]);
+                                   char (&out)[kPathBuffer]);
 
 // The unexpanded target: the PathN value, with the file value's last
 // component appended when PathN is empty or ends in a backslash.
 EntryStatus target_path_from_values(const char* file_value, const char* path_value,
-                            char (&out)[kPathBuffer]);
+                                    char (&out)[kPathBuffer]);
 
 // The folder tokens as packages spell them, in the order they are tried.
 inline constexpr const char* kFolderTokens[] = {"\\macrodir", "\\zentropedir", "\\windowsdir",

@@ -23,7 +23,9 @@ bool set_file_attributes(const char* path, std::uint32_t attributes);
 
 // What the attributes say about a path: that it names anything, a folder,
 // or a file that is no folder.
-inline bool path_exists(const char* path) { return get_file_attributes(path) != kInvalidAttributes; }
+inline bool path_exists(const char* path) {
+    return get_file_attributes(path) != kInvalidAttributes;
+}
 inline bool is_folder(const char* path) {
     std::uint32_t attributes = get_file_attributes(path);
     return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;

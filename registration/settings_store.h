@@ -5,8 +5,8 @@
 // closes it.
 #pragma once
 
-#include "base/cp932_text.h"
 #include "base/byte_string.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 

@@ -1,5 +1,5 @@
-// Copying one entry of [Install Macros] or [Install Files], with the
-// overwrite confirmation.
+// Copying one entry of [Install Macros] or [Install Files]; an existing
+// target is replaced only as the overwrite confirmation (ui/) answers.
 #pragma once
 
 #include <windows.h>
