@@ -83,6 +83,11 @@ bool append_text(std::span<char> out, const char* text) {
     return true;
 }
 
+bool copy_folder_part(std::span<char> out, const char* path) {
+    long cut = last_backslash(path);
+    return copy_prefix(out, path, cut < 0 ? 0 : std::size_t(cut));
+}
+
 bool equal_ignoring_ascii_case(const char* a, const char* b) {
     for (;;) {
         // A double-byte character matches only itself: its second byte may

@@ -35,6 +35,9 @@ bool copy_prefix(std::span<char> out, const char* text, std::size_t count);
 bool join_texts(std::span<char> out, std::initializer_list<const char*> parts);
 // Appends to the text already in out; on overflow out is left unchanged.
 bool append_text(std::span<char> out, const char* text);
+// The text before the last backslash ("" when there is none): a path's
+// folder without its closing backslash.
+bool copy_folder_part(std::span<char> out, const char* path);
 
 // ASCII letters match in either case; every other character, double-byte
 // ones whole, matches only itself.

@@ -49,9 +49,9 @@ struct Checker {
 
     void report(Level level, const char* section, const char* key, const char* message);
 
-    void read(const char* section, const char* key, char* out, std::size_t size,
-              const char* fallback = "") const {
-        read_package_value(path, section, key, fallback, out, size);
+    template <std::size_t N>
+    void read(const char* section, const char* key, char (&out)[N]) const {
+        read_package_value(path, section, key, "", out, N);
     }
 };
 
@@ -104,7 +104,7 @@ bool cuts_a_character(const char* text, std::size_t kept) {
 
 void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
     char value[kWideValue];
-    c.read(section, key, value, sizeof value);
+    c.read(section, key, value);
     std::size_t n = text_length(value);
     if (n <= longest) return;
     char count[kDecimalBuffer];
@@ -197,12 +197,6 @@ bool folder_exists_at_install(const Checker& c, const char* folder) {
     return false;
 }
 
-// The folder part of a path, without its closing backslash.
-void folder_of(const char* path, char (&out)[kPathBuffer]) {
-    long cut = last_backslash(path);
-    copy_prefix(out, path, cut < 0 ? 0 : std::size_t(cut));
-}
-
 void check_header(Checker& c) {
     if (read_setup_version(c.path) != unsigned(kRequiredSetupVersion))
         c.report(Level::error, kSectionSetup, kKeySetupVersion,
@@ -244,7 +238,7 @@ void for_each_key_beyond(Checker& c, const char* section, const char* base, unsi
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
-        c.read(section, key, value, sizeof value);
+        c.read(section, key, value);
         if (value[0] != '\0') found(key, n);
     }
 }
@@ -266,7 +260,7 @@ void check_unread_entries(Checker& c, const char* section, unsigned last_read, b
 // A copy needs its target's folder to be there: the copy does not make it.
 void check_target_folder(Checker& c, const char* section, const char* key, const char* target) {
     char folder[kPathBuffer];
-    folder_of(target, folder);
+    copy_folder_part(folder, target);
     if (folder_exists_at_install(c, folder)) return;
     char message[kPathBuffer + 300];
     join_texts(message, {"ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder,
@@ -301,7 +295,7 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         }
 
         char path_value[kPathBuffer];
-        c.read(section, path_key, path_value, sizeof path_value);
+        c.read(section, path_key, path_value);
         // Without a Path the target comes from the FileName alone.
         const char* target_key = path_value[0] ? path_key : file_key;
         char target[kPathBuffer];
@@ -334,7 +328,7 @@ void check_uninstall_files(Checker& c) {
     for (unsigned n = 1; n <= stop; ++n) {
         const EntryKeys keys = entry_keys(n);
         char path_value[kPathBuffer];
-        c.read(kSectionUninstallFiles, keys.path, path_value, sizeof path_value);
+        c.read(kSectionUninstallFiles, keys.path, path_value);
         check_token(c, kSectionUninstallFiles, keys.path, path_value, true);
     }
     check_unread_entries(c, kSectionUninstallFiles, stop, true);
@@ -356,7 +350,7 @@ void check_made_folder(const char* key, char (&value)[kPathBuffer], void* contex
     if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kSystemFolderLimit, kFolderNotMade))
         return;
     char parent[kPathBuffer];
-    folder_of(folder, parent);
+    copy_folder_part(parent, folder);
     if (!folder_exists_at_install(c, parent)) {
         c.report(Level::warning, kSectionMakeDirectory, key,
                  "親ﾌｫﾙﾀﾞがこれより前に作成されないので、このﾌｫﾙﾀﾞは作成されません (1 回に 1 階層だけ作成します)。");
@@ -398,7 +392,7 @@ void check_uninstall_info(Checker& c) {
     if (!within_system_limit(c, kSectionSetup, kKeyUninstallInfoPath, copy, kSystemPathLimit, kInfoCopyFails))
         return;
     char folder[kPathBuffer];
-    folder_of(copy, folder);
+    copy_folder_part(folder, copy);
     if (!folder_exists_at_install(c, folder)) {
         char message[kPathBuffer + 300];
         join_texts(message, {"ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ ", folder,
@@ -413,7 +407,7 @@ void check_group(Checker& c) {
     read_install_to_main_group(c.path, choice);
     bool main_menu = equal_ignoring_ascii_case(choice, "yes");
     char whole[kWideValue];
-    c.read(kSectionGroup, kKeyInstallToMainGroup, whole, sizeof whole);
+    c.read(kSectionGroup, kKeyInstallToMainGroup, whole);
     const char* looks_yes[] = {"y", "1", "true", "on"};
     if (!main_menu)
         for (const char* v : looks_yes)
@@ -467,8 +461,7 @@ Counts check_package_file(const char* package_path, FindingSink sink, void* cont
     Checker& c = checker;
     c = Checker{};
     c.path = package_path;
-    long cut = last_backslash(package_path);
-    copy_prefix(c.folder, package_path, cut < 0 ? 0 : std::size_t(cut));
+    package_folder(package_path, c.folder);
 
     std::size_t length = 0;
     if (const char* problem = unusable_file(package_path))

@@ -86,8 +86,7 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     if (last_backslash(path) < 0) return refuse_package(context);
     copy_text(context.package_path, path);
     companion_program_path(path, context.program_path);
-    copy_prefix(context.source_folder, context.program_path,
-                std::size_t(last_backslash(context.program_path)));
+    package_folder(path, context.source_folder);
     return true;
 }
 

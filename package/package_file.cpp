@@ -100,6 +100,10 @@ std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit,
     return count;
 }
 
+void package_folder(const char* package_path, char (&out)[kPathBuffer]) {
+    copy_folder_part(out, package_path);
+}
+
 void companion_program_path(const char* package_path, char (&out)[kPathBuffer]) {
     copy_text(out, package_path);
     replace_last_three(out, "EXE");

@@ -152,6 +152,10 @@ std::size_t read_made_folder(const char* package_path, std::uint32_t index,
 std::uint32_t read_installed_users(const char* package_copy_path);
 void write_installed_users(const char* package_copy_path, std::uint32_t count);
 
+// The folder the entries' files are copied from: the package file's own
+// folder, without its closing backslash ("" for a bare name).
+void package_folder(const char* package_path, char (&out)[kPathBuffer]);
+
 // The companion program: the package file's path with "EXE" in place of its
 // last three bytes (the extension's letters).
 void companion_program_path(const char* package_path, char (&out)[kPathBuffer]);

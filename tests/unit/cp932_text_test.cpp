@@ -32,6 +32,9 @@ TEST(Cp932Text, SplitsOnlyAtRealBackslashes) {
         SCOPED_TRACE(c.path);
         long at = last_backslash(c.path);
         EXPECT_EQ(std::string(c.path, at < 0 ? 0 : at), c.folder);
+        char folder[kPathBuffer];
+        EXPECT_TRUE(copy_folder_part(folder, c.path));
+        EXPECT_STREQ(folder, c.folder);
         EXPECT_STREQ(after_last_backslash(c.path), c.name);
         EXPECT_EQ(ends_with_backslash(c.path), c.trailing);
     }
