@@ -1,5 +1,5 @@
-#include "driver/setup_driver.h"
 #include "base/cp932_text.h"
+#include "driver/setup_driver.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
