@@ -16,6 +16,7 @@ list(APPEND SETUP_PRODUCT_FLAGS
 list(APPEND SETUP_PRODUCT_LINK -Wl,--no-insert-timestamp)
 
 file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/base/*.cpp
     ${CMAKE_SOURCE_DIR}/driver/*.cpp
     ${CMAKE_SOURCE_DIR}/package/*.cpp
     ${CMAKE_SOURCE_DIR}/registration/*.cpp

@@ -2,27 +2,14 @@
 
 #include <cstdint>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace setup {
 
 namespace {
-
-constexpr char kUninstallOptionKey[] = "UnInstallOption";
-// Room for the longest base word of an entry key and any 32-bit number.
-using KeyName = char[sizeof kUninstallOptionKey + 11];
-
-std::size_t read_made_folder(const char* package_copy_path, std::uint32_t index,
-                             char (&value)[kPathBuffer]) {
-    KeyName key;
-    numbered_key(key, "", index);
-    return platform::get_private_profile_string(kSectionMakeDirectory, key, "", value, sizeof value,
-                                                package_copy_path);
-}
 
 struct SectionRemoval {
     const char* package_copy_path;
@@ -36,7 +23,7 @@ void delete_entry_file(const char* file_key, const char* path_key, void* context
     char target[kPathBuffer];
     // A path that does not fit names no file this program could have put there.
     if (resolve_target_path(r.package_copy_path, r.section, file_key, path_key, target) !=
-        kEntryResolved)
+        EntryStatus::resolved)
         return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
     platform::delete_file(target);
@@ -55,8 +42,7 @@ int delete_section_files(const char* package_copy_path, const char* section,
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder) {
     char folder[kPathBuffer];
-    std::uint32_t count = 0;
-    while (read_made_folder(package_copy_path, count + 1, folder) > 0) ++count;
+    std::uint32_t count = walk_made_folders(package_copy_path, nullptr, nullptr);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
     for (std::uint32_t j = count; j > 0; --j) {

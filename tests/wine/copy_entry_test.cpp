@@ -21,6 +21,7 @@
 
 #include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
+#include "ui/overwrite_dialog.h"
 #include "ui/progress_window.h"
 
 namespace {
@@ -204,7 +205,7 @@ protected:
 
     std::string target() const { return macros_ + "\\a.mac"; }
 
-    int copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
+    CopyOutcome copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
         std::string path_key = std::string("Path") + (key + 8);  // FileNameN -> PathN
         return copy_entry(setup_module(), package_.c_str(), "Install Macros", key,
                           path_key.c_str(), source_.c_str(), editor_.c_str(),
@@ -223,20 +224,20 @@ TEST_F(CopyEntry, OutcomesWithoutAQuestion) {
     // Source and target the same file, named in another letter case.
     std::string upper = source_;
     for (char& c : upper) c = char(toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(copy("FileName1", overwrite_all, upper), copy_same_file);
+    EXPECT_EQ(copy("FileName1", overwrite_all, upper), CopyOutcome::same_file);
     EXPECT_EQ(progress_target(), upper + "\\a.mac");
     EXPECT_EQ(read_file(source_ + "\\a.mac"), "new macro");
 
-    EXPECT_EQ(copy("FileName9", overwrite_all), copy_entry_missing);
+    EXPECT_EQ(copy("FileName9", overwrite_all), CopyOutcome::entry_missing);
     EXPECT_EQ(progress_target(), upper + "\\a.mac");  // a missing entry shows nothing
 
-    EXPECT_EQ(copy("FileName1", overwrite_all), copy_copied);
+    EXPECT_EQ(copy("FileName1", overwrite_all), CopyOutcome::copied);
     EXPECT_EQ(read_file(target()), "new macro");
     EXPECT_EQ(progress_target(), target());
 
     write_file(target(), "old macro");
     overwrite_all = true;
-    EXPECT_EQ(copy("FileName1", overwrite_all), copy_copied);
+    EXPECT_EQ(copy("FileName1", overwrite_all), CopyOutcome::copied);
     EXPECT_EQ(read_file(target()), "new macro");
     EXPECT_TRUE(overwrite_all);
     EXPECT_TRUE(answering.stop().empty());
@@ -245,12 +246,12 @@ TEST_F(CopyEntry, OutcomesWithoutAQuestion) {
 TEST_F(CopyEntry, FailuresNameTheTarget) {
     bool overwrite_all = false;
     Answering answering({Answer::ok, Answer::ok, Answer::ok});
-    EXPECT_EQ(copy("FileName2", overwrite_all), copy_failed);  // no such source file
+    EXPECT_EQ(copy("FileName2", overwrite_all), CopyOutcome::failed);  // no such source file
     EXPECT_EQ(progress_target(), macros_ + "\\gone.mac");
     // A target that would not fit once placed in the macro folder is never cut.
-    EXPECT_EQ(copy("FileName3", overwrite_all), copy_failed);
+    EXPECT_EQ(copy("FileName3", overwrite_all), CopyOutcome::failed);
     // The same path as the source, but no file there: not a file in place.
-    EXPECT_EQ(copy("FileName2", overwrite_all, source_), copy_failed);
+    EXPECT_EQ(copy("FileName2", overwrite_all, source_), CopyOutcome::failed);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].text, source_ + "\\gone.mac" + kCopyFailed);
@@ -264,15 +265,15 @@ TEST_F(CopyEntry, FailuresNameTheTarget) {
 TEST_F(CopyEntry, EachAnswerToTheOverwriteQuestion) {
     struct Case {
         Answer answer;
-        int outcome;
+        CopyOutcome outcome;
         const char* content_after;
         bool overwrite_all_after;
         bool cancelled_box;
     } cases[] = {
-        {Answer::yes, copy_copied, "new macro", false, false},
-        {Answer::all, copy_copied, "new macro", true, false},
-        {Answer::no, copy_kept, "old macro", false, false},
-        {Answer::cancel, copy_cancelled, "old macro", false, true},
+        {Answer::yes, CopyOutcome::copied, "new macro", false, false},
+        {Answer::all, CopyOutcome::copied, "new macro", true, false},
+        {Answer::no, CopyOutcome::kept, "old macro", false, false},
+        {Answer::cancel, CopyOutcome::cancelled, "old macro", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
@@ -310,7 +311,7 @@ TEST_F(CopyEntry, BothFileIconsAreTheNewFilesTypeIcon) {
     write_file(macros_ + "\\tool.exe", "old");
     bool overwrite_all = false;
     Answering answering({Answer::no});
-    EXPECT_EQ(copy("FileName4", overwrite_all), copy_kept);
+    EXPECT_EQ(copy("FileName4", overwrite_all), CopyOutcome::kept);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].new_icon, nullptr);
@@ -327,7 +328,7 @@ TEST_F(CopyEntry, NamesThatDifferInASecondByteAreTwoFiles) {
     DeleteFileA((source_ + "\\ヂ.MAC").c_str());
     bool overwrite_all = false;
     Answering answering({});
-    EXPECT_EQ(copy("FileName5", overwrite_all, source_), copy_copied);
+    EXPECT_EQ(copy("FileName5", overwrite_all, source_), CopyOutcome::copied);
     EXPECT_EQ(read_file(source_ + "\\ヂ.MAC"), "new macro");
     EXPECT_TRUE(answering.stop().empty());
 }
@@ -341,7 +342,7 @@ TEST_F(CopyEntry, ANameCutByItsBufferIsNotCopied) {
                                package_.c_str());
     bool overwrite_all = false;
     Answering answering({Answer::ok});
-    EXPECT_EQ(copy("FileName6", overwrite_all), copy_failed);
+    EXPECT_EQ(copy("FileName6", overwrite_all), CopyOutcome::failed);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, kCopyFailed);
