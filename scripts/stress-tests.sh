@@ -15,16 +15,7 @@ if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: $0 [RUNS]" >&2
     exit 2
 fi
-export SETUP_SOURCE_DIR=$PWD
-build=${SETUP_BUILD_DIR:-$PWD/build/mingw}
-
-scripts/install-deps.sh
-cmake --preset mingw -B "$build"
-cmake --build "$build" -j "${SETUP_BUILD_JOBS:-$(nproc)}"
-
-export WINE_SESSION_DIR=$build/wine
-source scripts/wine-session.sh
-export SETUP_EXE_PATH="Z:$(echo "$build/SETUP.EXE" | tr / '\\')"
+source scripts/build-for-tests.sh
 
 load_pids=()
 start_load() {
