@@ -1,15 +1,12 @@
 #include "checker/package_checks.h"
 
-#include <cstring>
-
 #include "checker/profile_lines.h"
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace zmscheck {
 
@@ -52,9 +49,9 @@ struct Checker {
 
     void report(Level level, const char* section, const char* key, const char* message);
 
-    void read(const char* section, const char* key, char* out, std::size_t size,
-              const char* fallback = "") const {
-        platform::get_private_profile_string(section, key, fallback, out, size, path);
+    template <std::size_t N>
+    void read(const char* section, const char* key, char (&out)[N]) const {
+        read_package_value(path, section, key, "", out, N);
     }
 };
 
@@ -79,19 +76,15 @@ void Checker::report(Level level, const char* section, const char* key, const ch
 
 // Every key name of a section, NUL-separated, as the profile functions list them.
 void section_keys(const Checker& c, const char* section, char (&keys)[32768]) {
-    platform::get_private_profile_string(section, nullptr, "", keys, sizeof keys, c.path);
+    read_package_value(c.path, section, nullptr, "", keys, sizeof keys);
 }
 
 // The number in a key such as "FileName12" (ASCII case ignored, as the
 // profile functions match keys); 0 when the key is not of that form.
 unsigned key_number(const char* key, const char* base) {
     std::size_t n = text_length(base);
-    for (std::size_t i = 0; i < n; ++i) {
-        char a = key[i], b = base[i];
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-        if (a != b) return 0;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (ascii_lower(key[i]) != ascii_lower(base[i])) return 0;
     unsigned number = 0;
     const char* p = key + n;
     if (*p == '\0' || *p == '0') return 0;
@@ -111,10 +104,10 @@ bool cuts_a_character(const char* text, std::size_t kept) {
 
 void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
     char value[kWideValue];
-    c.read(section, key, value, sizeof value);
+    c.read(section, key, value);
     std::size_t n = text_length(value);
     if (n <= longest) return;
-    char count[12];
+    char count[kDecimalBuffer];
     format_decimal(count, std::uint32_t(longest));
     char message[256];
     join_texts(message, {"値が ", count, " ﾊﾞｲﾄを超えるので、先頭の ", count, " ﾊﾞｲﾄだけが使われます。",
@@ -176,7 +169,7 @@ bool within_system_limit(Checker& c, const char* section, const char* key, const
                          std::size_t limit, const char* consequence, bool assumed = true) {
     std::size_t n = character_count(path);
     if (n <= limit) return true;
-    char count[12], most[12];
+    char count[kDecimalBuffer], most[kDecimalBuffer];
     format_decimal(count, std::uint32_t(n));
     format_decimal(most, std::uint32_t(limit));
     char message[512];
@@ -204,40 +197,30 @@ bool folder_exists_at_install(const Checker& c, const char* folder) {
     return false;
 }
 
-// The folder part of a path, without its closing backslash.
-void folder_of(const char* path, char (&out)[kPathBuffer]) {
-    long cut = last_backslash(path);
-    copy_prefix(out, path, cut < 0 ? 0 : std::size_t(cut));
-}
-
 void check_header(Checker& c) {
-    if (platform::get_private_profile_int(kSectionSetup, "SetupVersion", 1, c.path) !=
-        unsigned(kRequiredSetupVersion))
-        c.report(Level::error, kSectionSetup, "SetupVersion",
+    if (read_setup_version(c.path) != unsigned(kRequiredSetupVersion))
+        c.report(Level::error, kSectionSetup, kKeySetupVersion,
                  "SetupVersion が 30 ではありません。ｾｯﾄｱｯﾌﾟはﾊﾞｰｼﾞｮﾝが違うとしてｾｯﾄｱｯﾌﾟを行いません。");
-    unsigned version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, c.path);
+    std::uint32_t version = read_macro_version(c.path);
     if (version == 0)
-        c.report(Level::error, kSectionSetup, "MacroVersion",
+        c.report(Level::error, kSectionSetup, kKeyMacroVersion,
                  "MacroVersion がないか 0 です。ｾｯﾄｱｯﾌﾟは値が不正としてｾｯﾄｱｯﾌﾟを中止します。");
     else if (version == 0xFFFFFFFFu)
-        c.report(Level::warning, kSectionSetup, "MacroVersion",
+        c.report(Level::warning, kSectionSetup, kKeyMacroVersion,
                  "MacroVersion が 4294967295 (-1 と同じ) で、これより大きな番号がありません。"
                  "このﾊﾞｰｼﾞｮﾝをｲﾝｽﾄｰﾙしたﾏｼﾝでは、後のﾊﾞｰｼﾞｮﾝはどれも古いとして断られ、ｱｯﾌﾟﾃﾞｰﾄできません。");
     char name[kInternalNameBuffer];
-    c.read(kSectionSetup, "InternalName", name, sizeof name);
+    read_internal_name(c.path, name);
     if (name[0] == '\0')
-        c.report(Level::error, kSectionSetup, "InternalName",
+        c.report(Level::error, kSectionSetup, kKeyInternalName,
                  "InternalName が空です。ｲﾝｽﾄｰﾙの記録が作れないので、ｾｯﾄｱｯﾌﾟはこのﾌｧｲﾙを受け付けません。");
-    check_length(c, kSectionSetup, "SetupName", kSetupNameBuffer - 1);
-    check_length(c, kSectionSetup, "InternalName", kInternalNameBuffer - 1);
-    check_length(c, kSectionSetup, "UnInstallInfoPath", kPathBuffer - 1);
+    check_length(c, kSectionSetup, kKeySetupName, kSetupNameBuffer - 1);
+    check_length(c, kSectionSetup, kKeyInternalName, kInternalNameBuffer - 1);
+    check_length(c, kSectionSetup, kKeyUninstallInfoPath, kPathBuffer - 1);
 
     char companion[kPathBuffer];
-    copy_text(companion, c.path);
-    std::size_t n = text_length(companion);
-    if (n >= 3) std::memcpy(companion + n - 3, "EXE", 3);
-    std::uint32_t attributes = platform::get_file_attributes(companion);
-    if (attributes == platform::kInvalidAttributes || (attributes & platform::kAttributeDirectory)) {
+    companion_program_path(c.path, companion);
+    if (!platform::is_file(companion)) {
         char message[kPathBuffer + 160];
         join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", after_last_backslash(companion),
                              " がありません。ｱﾝｲﾝｽﾄｰﾙに使うｾｯﾄｱｯﾌﾟがｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞにｺﾋﾟｰされません。"});
@@ -255,7 +238,7 @@ void for_each_key_beyond(Checker& c, const char* section, const char* base, unsi
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
-        c.read(section, key, value, sizeof value);
+        c.read(section, key, value);
         if (value[0] != '\0') found(key, n);
     }
 }
@@ -277,7 +260,7 @@ void check_unread_entries(Checker& c, const char* section, unsigned last_read, b
 // A copy needs its target's folder to be there: the copy does not make it.
 void check_target_folder(Checker& c, const char* section, const char* key, const char* target) {
     char folder[kPathBuffer];
-    folder_of(target, folder);
+    copy_folder_part(folder, target);
     if (folder_exists_at_install(c, folder)) return;
     char message[kPathBuffer + 300];
     join_texts(message, {"ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder,
@@ -291,21 +274,19 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         c.report(Level::error, section, "FileName1",
                  "FileName1 がありません。ｾｯﾄｱｯﾌﾟはﾏｸﾛﾌｧｲﾙの情報が見つからないとして中止します。");
     for (int n = 1; n <= count; ++n) {
-        char file_key[24], path_key[24], title_key[24];
-        numbered_key(file_key, "FileName", n);
-        numbered_key(path_key, "Path", n);
-        numbered_key(title_key, "MacroTitle", n);
+        const EntryKeys keys = entry_keys(std::uint32_t(n));
+        const char* file_key = keys.file;
+        const char* path_key = keys.path;
         check_length(c, section, file_key, kFileNameBuffer - 1);
         check_length(c, section, path_key, kPathBuffer - 1);
 
         char source[kPathBuffer];
-        int status = resolve_source_path(c.path, section, file_key, c.folder, source);
-        if (status == kEntryTooLong) {
+        EntryStatus status = resolve_source_path(c.path, section, file_key, c.folder, source);
+        if (status == EntryStatus::too_long) {
             report_too_long(c, section, file_key);
-        } else if (status == kEntryResolved &&
+        } else if (status == EntryStatus::resolved &&
                    within_system_limit(c, section, file_key, source, kSystemPathLimit, kCopyFails, false)) {
-            std::uint32_t a = platform::get_file_attributes(source);
-            if (a == platform::kInvalidAttributes || (a & platform::kAttributeDirectory)) {
+            if (!platform::is_file(source)) {
                 char message[kPathBuffer + 160];
                 join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", source,
                                      " がありません。ｲﾝｽﾄｰﾙはこのﾌｧｲﾙのｺﾋﾟｰで失敗し、途中で中断します。"});
@@ -314,14 +295,14 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         }
 
         char path_value[kPathBuffer];
-        c.read(section, path_key, path_value, sizeof path_value);
+        c.read(section, path_key, path_value);
         // Without a Path the target comes from the FileName alone.
         const char* target_key = path_value[0] ? path_key : file_key;
         char target[kPathBuffer];
         status = resolve_target_path(c.path, section, file_key, path_key, target);
-        if (status == kEntryTooLong || (status == kEntryResolved && !expand_with_folders(target, kAssumed, true)))
+        if (status == EntryStatus::too_long || (status == EntryStatus::resolved && !expand_with_folders(target, kAssumed, true)))
             report_too_long(c, section, target_key);
-        else if (status == kEntryResolved &&
+        else if (status == EntryStatus::resolved &&
                  within_system_limit(c, section, target_key, target, kSystemPathLimit, kCopyFails))
             check_target_folder(c, section, target_key, target);
 
@@ -332,11 +313,11 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 
         if (macros) {
             char title[kTitleBuffer];
-            c.read(section, title_key, title, sizeof title);
+            read_macro_title(c.path, keys, title);
             if (title[0] == '\0')
-                c.report(Level::warning, section, title_key,
+                c.report(Level::warning, section, keys.title,
                          "MacroTitle がないので、ﾒﾆｭｰの項目名が空になります。");
-            check_length(c, section, title_key, kTitleBuffer - 1);
+            check_length(c, section, keys.title, kTitleBuffer - 1);
         }
     }
     check_unread_entries(c, section, unsigned(count), false);
@@ -345,47 +326,44 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 void check_uninstall_files(Checker& c) {
     unsigned stop = unsigned(removal_walk_length(c.path, kSectionUninstallFiles));
     for (unsigned n = 1; n <= stop; ++n) {
-        char path_key[24];
-        numbered_key(path_key, "Path", n);
+        const EntryKeys keys = entry_keys(n);
         char path_value[kPathBuffer];
-        c.read(kSectionUninstallFiles, path_key, path_value, sizeof path_value);
-        check_token(c, kSectionUninstallFiles, path_key, path_value, true);
+        c.read(kSectionUninstallFiles, keys.path, path_value);
+        check_token(c, kSectionUninstallFiles, keys.path, path_value, true);
     }
     check_unread_entries(c, kSectionUninstallFiles, stop, true);
 }
 
 // [Make Directory]: each folder is made only when its parent is there by
 // then; the folders that are made are kept for the checks of the copies.
-void check_folders(Checker& c) {
-    unsigned k = 1;
-    for (;; ++k) {
-        char key[12];
-        format_decimal(key, k);
-        char value[kPathBuffer];
-        c.read(kSectionMakeDirectory, key, value, sizeof value);
-        if (value[0] == '\0') break;
-        check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
-        check_token(c, kSectionMakeDirectory, key, value, true);
-        char folder[kPathBuffer];
-        copy_text(folder, value);
-        if (!expand_with_folders(folder, kAssumed, true)) {
-            report_too_long(c, kSectionMakeDirectory, key);
-            continue;
-        }
-        strip_closing_backslash(folder);
-        if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kSystemFolderLimit, kFolderNotMade))
-            continue;
-        char parent[kPathBuffer];
-        folder_of(folder, parent);
-        if (!folder_exists_at_install(c, parent)) {
-            c.report(Level::warning, kSectionMakeDirectory, key,
-                     "親ﾌｫﾙﾀﾞがこれより前に作成されないので、このﾌｫﾙﾀﾞは作成されません (1 回に 1 階層だけ作成します)。");
-            continue;
-        }
-        if (c.made_count < 64) copy_text(c.made[c.made_count++], folder);
+void check_made_folder(const char* key, char (&value)[kPathBuffer], void* context) {
+    Checker& c = *static_cast<Checker*>(context);
+    check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
+    check_token(c, kSectionMakeDirectory, key, value, true);
+    char folder[kPathBuffer];
+    copy_text(folder, value);
+    if (!expand_with_folders(folder, kAssumed, true)) {
+        report_too_long(c, kSectionMakeDirectory, key);
+        return;
     }
+    strip_closing_backslash(folder);
+    if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kSystemFolderLimit, kFolderNotMade))
+        return;
+    char parent[kPathBuffer];
+    copy_folder_part(parent, folder);
+    if (!folder_exists_at_install(c, parent)) {
+        c.report(Level::warning, kSectionMakeDirectory, key,
+                 "親ﾌｫﾙﾀﾞがこれより前に作成されないので、このﾌｫﾙﾀﾞは作成されません (1 回に 1 階層だけ作成します)。");
+        return;
+    }
+    if (c.made_count < 64) copy_text(c.made[c.made_count++], folder);
+}
+
+void check_folders(Checker& c) {
+    // The installer's own walk, so that the same keys are made.
+    unsigned gap = walk_made_folders(c.path, check_made_folder, &c) + 1;
     // A key after the first gap is never made nor removed.
-    for_each_key_beyond(c, kSectionMakeDirectory, "", k, [&](const char* key, unsigned) {
+    for_each_key_beyond(c, kSectionMakeDirectory, "", gap, [&](const char* key, unsigned) {
         c.report(Level::warning, kSectionMakeDirectory, key,
                  "この前の番号が抜けているので、このﾌｫﾙﾀﾞは作成も削除もされません。");
     });
@@ -395,77 +373,82 @@ void check_folders(Checker& c) {
 // file are copied into it; nothing in the install makes it.
 void check_uninstall_info(Checker& c) {
     char info[kPathBuffer];
-    c.read(kSectionSetup, "UnInstallInfoPath", info, sizeof info, "\\macrodir\\");
-    check_token(c, kSectionSetup, "UnInstallInfoPath", info, true);
+    read_uninstall_info_folder(c.path, info);
+    check_token(c, kSectionSetup, kKeyUninstallInfoPath, info, true);
     if (!ends_with_backslash(info))
-        c.report(Level::warning, kSectionSetup, "UnInstallInfoPath",
+        c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath,
                  "\\ で終わっていないので、ﾌｫﾙﾀﾞ名とﾌｧｲﾙ名がつながります。");
     if (!expand_with_folders(info, kAssumed, true)) {
-        report_too_long(c, kSectionSetup, "UnInstallInfoPath");
+        report_too_long(c, kSectionSetup, kKeyUninstallInfoPath);
         return;
     }
     // The copy's name is glued to the value, so its folder is what precedes
     // the copy's last backslash. The program copy's name is as long.
     char copy[kPathBuffer];
     if (!join_texts(copy, {info, after_last_backslash(c.path)})) {
-        report_too_long(c, kSectionSetup, "UnInstallInfoPath");
+        report_too_long(c, kSectionSetup, kKeyUninstallInfoPath);
         return;
     }
-    if (!within_system_limit(c, kSectionSetup, "UnInstallInfoPath", copy, kSystemPathLimit, kInfoCopyFails))
+    if (!within_system_limit(c, kSectionSetup, kKeyUninstallInfoPath, copy, kSystemPathLimit, kInfoCopyFails))
         return;
     char folder[kPathBuffer];
-    folder_of(copy, folder);
+    copy_folder_part(folder, copy);
     if (!folder_exists_at_install(c, folder)) {
         char message[kPathBuffer + 300];
         join_texts(message, {"ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ ", folder,
                              " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作成しないと、"
                              "SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできません。"});
-        c.report(Level::error, kSectionSetup, "UnInstallInfoPath", message);
+        c.report(Level::error, kSectionSetup, kKeyUninstallInfoPath, message);
     }
 }
 
 void check_group(Checker& c) {
-    char choice[4];
-    c.read(kSectionGroup, "InstallToMainGroup", choice, sizeof choice, "no");
+    char choice[kInstallToMainGroupBuffer];
+    read_install_to_main_group(c.path, choice);
     bool main_menu = equal_ignoring_ascii_case(choice, "yes");
     char whole[kWideValue];
-    c.read(kSectionGroup, "InstallToMainGroup", whole, sizeof whole);
+    c.read(kSectionGroup, kKeyInstallToMainGroup, whole);
     const char* looks_yes[] = {"y", "1", "true", "on"};
     if (!main_menu)
         for (const char* v : looks_yes)
             if (equal_ignoring_ascii_case(whole, v))
-                c.report(Level::note, kSectionGroup, "InstallToMainGroup",
+                c.report(Level::note, kSectionGroup, kKeyInstallToMainGroup,
                          "\"yes\" ではないので、ﾏｸﾛはﾒｲﾝﾒﾆｭｰではなくｸﾞﾙｰﾌﾟに入ります。");
-    check_length(c, kSectionGroup, "GroupName", kGroupNameBuffer - 1);
+    check_length(c, kSectionGroup, kKeyGroupName, kGroupNameBuffer - 1);
     char name[kGroupNameBuffer];
-    c.read(kSectionGroup, "GroupName", name, sizeof name);
+    read_group_name(c.path, name);
     if (!main_menu && name[0] == '\0')
-        c.report(Level::note, kSectionGroup, "GroupName",
+        c.report(Level::note, kSectionGroup, kKeyGroupName,
                  "GroupName がないので、ﾏｸﾛの入るｸﾞﾙｰﾌﾟに名前が付きません。");
 }
 
 void check_launch(Checker& c) {
-    const char* keys[] = {"FileName", "Parameters", "CurrentDir"};
-    for (const char* key : keys) {
-        check_length(c, kSectionShellExecute, key, kPathBuffer - 1);
-        char value[kPathBuffer];
-        c.read(kSectionShellExecute, key, value, sizeof value);
-        check_token(c, kSectionShellExecute, key, value, false);
-        bool is_path = key != keys[1];  // Parameters is a text for the program, not a path
-        if (!expand_with_folders(value, kAssumed, false))
-            report_too_long(c, kSectionShellExecute, key);
-        else if (is_path)
-            within_system_limit(c, kSectionShellExecute, key, value, kSystemPathLimit, kNotOpened);
+    LaunchValues launch;
+    read_launch_values(c.path, launch);
+    struct Value {
+        const char* key;
+        char (&text)[kPathBuffer];
+        bool is_path;  // Parameters is a text for the program, not a path
+    };
+    const Value values[] = {{kKeyLaunchFile, launch.file, true},
+                            {kKeyLaunchParameters, launch.parameters, false},
+                            {kKeyLaunchFolder, launch.folder, true}};
+    for (const Value& v : values) {
+        check_length(c, kSectionShellExecute, v.key, kPathBuffer - 1);
+        check_token(c, kSectionShellExecute, v.key, v.text, false);
+        if (!expand_with_folders(v.text, kAssumed, false))
+            report_too_long(c, kSectionShellExecute, v.key);
+        else if (v.is_path)
+            within_system_limit(c, kSectionShellExecute, v.key, v.text, kSystemPathLimit, kNotOpened);
     }
-    check_length(c, kSectionShellExecute, "Message", kMessageBuffer - 1);
+    check_length(c, kSectionShellExecute, kKeyMessage, kMessageBuffer - 1);
 }
 
 // A file SETUP.EXE would not take as its package file, or could not read:
 // the one finding about it, or none.
 const char* unusable_file(const char* path) {
-    std::uint32_t attributes = platform::get_file_attributes(path);
-    if (attributes == platform::kInvalidAttributes) return "ﾌｧｲﾙが見つかりません。";
-    if (attributes & platform::kAttributeDirectory)
+    if (!platform::path_exists(path)) return "ﾌｧｲﾙが見つかりません。";
+    if (platform::is_folder(path))
         return "ﾌｫﾙﾀﾞです。ﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙ (SETUP.ZMS など) を指定してください。";
     if (!has_package_extension(path))
         return "名前が .zms で終わらないので、ｾｯﾄｱｯﾌﾟはこのﾌｧｲﾙを受け付けません (ﾊﾞｰｼﾞｮﾝが違うというﾒｯｾｰｼﾞになります)。";
@@ -478,8 +461,7 @@ Counts check_package_file(const char* package_path, FindingSink sink, void* cont
     Checker& c = checker;
     c = Checker{};
     c.path = package_path;
-    long cut = last_backslash(package_path);
-    copy_prefix(c.folder, package_path, cut < 0 ? 0 : std::size_t(cut));
+    package_folder(package_path, c.folder);
 
     std::size_t length = 0;
     if (const char* problem = unusable_file(package_path))

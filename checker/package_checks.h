@@ -1,5 +1,5 @@
 // The package author's checker: finds the traps in a package description
-// file by reading it with the installer's own code.
+// file by reading it with the installer's own package reader and path rules.
 #pragma once
 
 #include <cstddef>

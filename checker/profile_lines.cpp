@@ -1,6 +1,6 @@
 #include "checker/profile_lines.h"
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace zmscheck {
 
@@ -28,10 +28,6 @@ Piece trimmed(Piece s) {
     return s;
 }
 
-constexpr unsigned char lower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // ASCII letters match in either case; a double-byte character only itself,
 // its second byte never folded as if it were a letter.
 bool names_match(Piece stored, Piece wanted) {
@@ -43,7 +39,7 @@ bool names_match(Piece stored, Piece wanted) {
             a += 2;
             b += 2;
         } else {
-            if (lower(x) != lower(y)) return false;
+            if (setup::ascii_lower(char(x)) != setup::ascii_lower(char(y))) return false;
             ++a;
             ++b;
         }

@@ -1,8 +1,8 @@
 // ZMSCHECK.EXE [package description file]: reports the traps the installer
 // would meet in a package, one line per finding, then a summary. Without a
 // parameter it checks SETUP.ZMS in the current folder. It writes nothing.
+#include "base/cp932_text.h"
 #include "checker/package_checks.h"
-#include "package/cp932_text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -27,7 +27,7 @@ void print_finding(const zmscheck::Finding& f, void* context) {
     const char* file = static_cast<const char*>(context);
     char line_number[16] = "";
     if (f.line) {
-        char digits[12];
+        char digits[kDecimalBuffer];
         format_decimal(digits, f.line);
         join_texts(line_number, {"(", digits, ")"});
     }
@@ -60,7 +60,7 @@ int main() {
     // A path the system cannot make full is checked as given, to be reported.
     if (platform::get_full_path_name(given, path, sizeof path) == 0) copy_text(path, given);
     zmscheck::Counts counts = zmscheck::check_package_file(path, print_finding, path);
-    char errors[12], warnings[12], notes[12];
+    char errors[kDecimalBuffer], warnings[kDecimalBuffer], notes[kDecimalBuffer];
     format_decimal(errors, std::uint32_t(counts.errors));
     format_decimal(warnings, std::uint32_t(counts.warnings));
     format_decimal(notes, std::uint32_t(counts.notes));

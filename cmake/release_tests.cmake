@@ -22,3 +22,7 @@ set_tests_properties(signed_programs_run PROPERTIES
     FIXTURES_REQUIRED signed_programs RESOURCE_LOCK wine_registry
     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|\\[  SKIPPED \\]")
+
+# The release made twice, from two copies of the tree in two folders: the
+# programs and the zip must come out byte for byte the same.
+add_test(NAME release_reproducible COMMAND ${CMAKE_SOURCE_DIR}/tests/release/release_test.sh)

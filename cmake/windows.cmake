@@ -5,6 +5,9 @@
 set(SETUP_PRODUCT_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 set(SETUP_PRODUCT_LINK -static -s -Wl,--gc-sections)
+# The GUI programs start at their own entry, without the C runtime's start-up.
+set(SETUP_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/platform/win32/entry.cpp)
+set(SETUP_ENTRY_LINK -nostartfiles -Wl,--entry,_program_entry)
 
 # Reproducible binaries: the same sources give the same bytes whatever the
 # build folder and the hour, so a release can be checked by rebuilding it.
@@ -13,13 +16,14 @@ list(APPEND SETUP_PRODUCT_FLAGS
 list(APPEND SETUP_PRODUCT_LINK -Wl,--no-insert-timestamp)
 
 file(GLOB SETUP_ENGINE_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/base/*.cpp
     ${CMAKE_SOURCE_DIR}/driver/*.cpp
     ${CMAKE_SOURCE_DIR}/package/*.cpp
     ${CMAKE_SOURCE_DIR}/registration/*.cpp
     ${CMAKE_SOURCE_DIR}/transfer/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp
     ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-list(REMOVE_ITEM SETUP_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/driver/win_main.cpp)
+list(REMOVE_ITEM SETUP_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/driver/win_main.cpp ${SETUP_ENTRY_SOURCE})
 
 # Only DLLs the system always takes from its own folder are imported; common
 # controls and the shell are loaded at run time (platform/system_library.h).
@@ -49,10 +53,10 @@ add_custom_command(OUTPUT ${SETUP_RC_DIR}/setup.rc
     DEPENDS ${SETUP_RC_DIR}/setup.utf8.rc ${CMAKE_SOURCE_DIR}/scripts/make_resources.py
     COMMENT "Writing the resource script as code page 932")
 
-add_executable(setup WIN32 driver/win_main.cpp ${SETUP_RC_DIR}/setup.rc)
+add_executable(setup WIN32 driver/win_main.cpp ${SETUP_ENTRY_SOURCE} ${SETUP_RC_DIR}/setup.rc)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP SUFFIX .EXE)
 target_compile_options(setup PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
 target_link_libraries(setup PRIVATE setup_engine)
 target_include_directories(setup PRIVATE
     $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources;${SETUP_RC_DIR}>)

@@ -25,22 +25,30 @@ add_executable(stand_in_editor WIN32 tests/fixtures/stand_in_editor.cpp)
 target_link_options(stand_in_editor PRIVATE -static)
 target_link_libraries(stand_in_editor PRIVATE user32 advapi32)
 # The plain program the benchmark (scripts/bench.sh) measures SETUP.EXE against.
-add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp)
+add_executable(bench_baseline WIN32 tests/fixtures/bench_baseline.cpp ${SETUP_ENTRY_SOURCE})
 target_compile_options(bench_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK})
+target_link_options(bench_baseline PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
 target_link_libraries(bench_baseline PRIVATE user32)
 # The DLL the planted-DLL scenario puts beside SETUP.EXE under many names.
 add_library(dll_probe SHARED tests/fixtures/dll_probe.cpp)
 set_target_properties(dll_probe PROPERTIES PREFIX "" OUTPUT_NAME dll_probe)
 target_compile_options(dll_probe PRIVATE ${SETUP_PRODUCT_FLAGS})
 target_link_options(dll_probe PRIVATE -static -s -nostartfiles -Wl,-e,_DllMain@12)
+# The second one: the same copies behind the progress window (Common Controls 6).
+add_executable(bench_window_baseline WIN32 tests/fixtures/bench_window_baseline.cpp
+    tests/fixtures/bench_window_baseline.rc ${SETUP_ENTRY_SOURCE})
+target_compile_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(bench_window_baseline PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
+target_link_libraries(bench_window_baseline PRIVATE user32 comctl32)
+set_source_files_properties(tests/fixtures/bench_window_baseline.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/bench_window_baseline.manifest)
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(e2e_tests ${E2E_SOURCES})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
-add_dependencies(e2e_tests setup launch_recorder bench_baseline zmscheck dll_probe)
+add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_baseline zmscheck dll_probe)
 add_test(NAME e2e_tests COMMAND e2e_tests
     --setup-exe=$<TARGET_FILE:setup>
     --launch-recorder=$<TARGET_FILE:launch_recorder>

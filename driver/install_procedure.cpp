@@ -1,14 +1,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp932_text.h"
 #include "driver/install_plan.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "platform/shell.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
@@ -22,7 +21,6 @@ namespace setup {
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 24;  // "MacroTitle" and ten digits
 constexpr std::size_t kCompletionBuffer = 1024;
 
 // The names of the loose macro files, collected before any is moved so that
@@ -47,12 +45,6 @@ bool add_name(NameList& list, const char* name) {
     return true;
 }
 
-bool is_folder(const char* path) {
-    std::uint32_t attributes = platform::get_file_attributes(path);
-    return attributes != platform::kInvalidAttributes &&
-           (attributes & platform::kAttributeDirectory) != 0;
-}
-
 // Every *.MAC file directly in the editor folder goes into the macro folder.
 // Each is tried once; one that cannot be moved stays where it is.
 void move_loose_macros(const char* editor_folder, const char* macro_folder) {
@@ -71,7 +63,7 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder) {
         char from[kPathBuffer];
         char to[kPathBuffer];
         if (!join_texts(from, {editor_folder, "\\", name}) ||
-            !join_texts(to, {macro_folder, "\\", name}) || is_folder(from))
+            !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
             continue;
         platform::move_file(from, to);
     }
@@ -84,7 +76,7 @@ bool establish_macro_folder(const SetupContext& context) {
     // A file standing at the folder's path is no macro folder either.
     if (!platform::create_directory(context.macro_folder) &&
         (platform::last_error() != platform::kErrorAlreadyExists ||
-         !is_folder(context.macro_folder))) {
+         !platform::is_folder(context.macro_folder))) {
         show_box(text_macro_folder_not_made, MB_ICONWARNING);
         return false;
     }
@@ -96,66 +88,51 @@ bool establish_macro_folder(const SetupContext& context) {
     return true;
 }
 
-// [Make Directory] keys 1, 2, 3 ... up to the first missing or empty one.
 // A folder that exists, cannot be made or would not fit is passed over.
-void create_listed_folders(const SetupContext& context) {
-    const SectionReader folders(context.package_path, kSectionMakeDirectory);
-    for (std::uint32_t k = 1; k != 0; ++k) {
-        char key[kKeyBuffer];
-        numbered_key(key, "", k);
-        char folder[kPathBuffer];
-        folders.read_string(key, "", folder, sizeof folder);
-        if (folder[0] == '\0') return;
-        if (expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder))
-            platform::create_directory(folder);
-    }
+void create_listed_folder(const char*, char (&folder)[kPathBuffer], void* context) {
+    const auto& c = *static_cast<const SetupContext*>(context);
+    if (expand_in_macro_folder(folder, editor_folder_text(c), c.macro_folder))
+        platform::create_directory(folder);
 }
 
-void read_copy_value(const SetupContext& context, const char* key, char (&out)[kPathBuffer]) {
-    platform::get_private_profile_string(kSectionShellExecute, key, "", out, sizeof out,
-                                         context.package_copy_path);
+void create_listed_folders(SetupContext& context) {
+    walk_made_folders(context.package_path, create_listed_folder, &context);
 }
 
 // Opens the file the package names in [ShellExecute] of its copy; a value
 // that would not fit once expanded launches nothing.
 void launch_after_install(const SetupContext& context) {
-    char parameters[kPathBuffer];
-    char folder[kPathBuffer];
-    char file[kPathBuffer];
-    read_copy_value(context, "Parameters", parameters);
-    read_copy_value(context, "CurrentDir", folder);
-    read_copy_value(context, "FileName", file);
-    if (file[0] == '\0') return;
+    LaunchValues launch;
+    read_launch_values(context.package_copy_path, launch);
+    if (launch.file[0] == '\0') return;
     const char* editor = editor_folder_text(context);
-    if (!expand_tokens_only(file, editor, context.macro_folder) ||
-        !expand_tokens_only(parameters, editor, context.macro_folder) ||
-        !expand_tokens_only(folder, editor, context.macro_folder))
+    if (!expand_tokens_only(launch.file, editor, context.macro_folder) ||
+        !expand_tokens_only(launch.parameters, editor, context.macro_folder) ||
+        !expand_tokens_only(launch.folder, editor, context.macro_folder))
         return;
-    platform::shell_execute("open", file, parameters, folder, SW_SHOW);
+    platform::shell_execute("open", launch.file, launch.parameters, launch.folder, SW_SHOW);
 }
 
 void show_completion(const SetupContext& context) {
     char message[kMessageBuffer];
-    platform::get_private_profile_string(kSectionShellExecute, "Message", "", message,
-                                         sizeof message, context.package_copy_path);
+    read_completion_message(context.package_copy_path, message);
     char text[kCompletionBuffer];
     if (message[0] == '\0') {
         join_texts(text, {context.setup_name, text_setup_complete});
     } else {
         join_texts(text, {context.setup_name, text_setup_complete, "\n\n", message});
     }
-    show_setup_message(context.instance, text, 0);
+    show_setup_notice(context.instance, text);
 }
 
 // Puts macro N into its slot and records the slot.
 void enter_macro(SetupContext& context, const InstallRecordKeys& record,
-                 const SectionReader& macros, int n, const char* file_key, const char* path_key) {
+                 const SectionReader& macros, int n, const EntryKeys& keys) {
     char menu_path[kPathBuffer];
-    if (resolve_target_path(macros, file_key, path_key, menu_path) != kEntryResolved) return;
-    char title_key[kKeyBuffer];
-    numbered_key(title_key, "MacroTitle", std::uint32_t(n));
+    if (resolve_target_path(macros, keys.file, keys.path, menu_path) != EntryStatus::resolved)
+        return;
     char title[kTitleBuffer];
-    macros.read_string(title_key, "", title, sizeof title);
+    read_macro_title(macros, keys, title);
     int slot = context.slot_choice.slots[std::size_t(n - 1)];
     insert_menu_entry(context.macro_list, slot, menu_path, title);
     record_macro_slot(record, n, std::uint32_t(slot));
@@ -172,17 +149,15 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
     for (int n = 1; n <= count; ++n) {
         ++done;
         advance_progress(progress, done, total);
-        char file_key[kKeyBuffer];
-        char path_key[kKeyBuffer];
-        numbered_key(file_key, "FileName", std::uint32_t(n));
-        numbered_key(path_key, "Path", std::uint32_t(n));
-        int outcome = copy_entry(context.instance, entries, file_key, path_key,
-                                 context.source_folder, editor_folder_text(context),
-                                 context.macro_folder, context.overwrite_all, progress);
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        CopyOutcome outcome =
+            copy_entry(context.instance, entries, keys.file, keys.path, context.source_folder,
+                       editor_folder_text(context), context.macro_folder, context.overwrite_all,
+                       progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
-        if (outcome == copy_entry_missing && !macros) return Copying::done;
-        if (outcome >= copy_entry_missing) return Copying::run_over;
-        if (menu_entries) enter_macro(context, record, entries, n, file_key, path_key);
+        if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
+        if (stops_copying(outcome)) return Copying::run_over;
+        if (menu_entries) enter_macro(context, record, entries, n, keys);
     }
     return Copying::done;
 }
@@ -191,8 +166,7 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
 // copy does not exist yet (it cannot be the original then).
 bool names_same_file(const char* original, const char* copy) {
     if (equal_ignoring_ascii_case(original, copy)) return true;
-    return platform::get_file_attributes(copy) != platform::kInvalidAttributes &&
-           is_same_file(original, copy) == 0;
+    return platform::path_exists(copy) && is_same_file(original, copy);
 }
 
 // The program and the package description file beside their copies in the
@@ -219,8 +193,7 @@ bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
     }
     if (!plan.write_group_names) return true;
     char group_name[kGroupNameBuffer];
-    platform::get_private_profile_string(kSectionGroup, "GroupName", "", group_name,
-                                         sizeof group_name, context.package_path);
+    read_group_name(context.package_path, group_name);
     if (plan.name_group) set_group_name(context.group_names, context.slot_choice.group, group_name);
     if (!store_group_name_table(context.group_names)) {
         show_box(text_menu_key_not_opened, MB_ICONERROR);

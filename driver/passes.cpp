@@ -1,8 +1,7 @@
+#include "base/cp932_text.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
-#include "platform/profile.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -14,25 +13,17 @@ namespace setup {
 namespace {
 
 constexpr std::size_t kConfirmationBuffer = 512;
-constexpr std::size_t kInstallToMainGroupBuffer = 4;  // "yes" and its NUL
 
-enum class PassEnd { run_over, read_again };
-
-bool refuse_package(const SetupContext& context) {
-    show_setup_message(context.instance, text_banner, 0);
-    return false;
-}
-
-ConfirmOutcome setup_cancelled() {
+PassResult setup_cancelled() {
     show_box(text_setup_cancelled, MB_ICONINFORMATION);
-    return ConfirmOutcome::run_over;
+    return PassResult::run_over;
 }
 
 // Asks with SetupName followed by the given parts; true only for OK.
 bool ask(const SetupContext& context, std::initializer_list<const char*> parts) {
     char text[kConfirmationBuffer];
     join_texts(text, parts);
-    return show_setup_message(context.instance, text, 1) == 1;
+    return ask_setup_question(context.instance, text);
 }
 
 bool no_room_for_install(const SetupContext& context) {
@@ -54,8 +45,7 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     if (!locate_package(context, parameter_text) || !check_package(context)) return false;
 
     char to_main_group[kInstallToMainGroupBuffer];
-    platform::get_private_profile_string(kSectionGroup, "InstallToMainGroup", "no", to_main_group,
-                                         sizeof to_main_group, context.package_path);
+    read_install_to_main_group(context.package_path, to_main_group);
     context.slot_choice = choose_menu_slots(context.macro_list, context.group_names,
                                             context.macro_count, to_main_group);
 
@@ -69,56 +59,12 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     return true;
 }
 
-PassEnd make_pass(SetupContext& context, const char* parameter_text) {
-    reset_pass_fields(context);
-    if (!read_system_and_package(context, parameter_text)) return PassEnd::run_over;
-    if (!read_package_identity(context)) return PassEnd::run_over;
-
-    decide_mode(context);
-    // The editor was found closed after the user agreed to another kind of
-    // run (the package or its copy changed meanwhile): ask again, and look
-    // for the editor again after the answer.
-    if (context.editor_presence == EditorPresence::closed && context.mode != context.confirmed_mode)
-        context.editor_presence = EditorPresence::running;
-
-    switch (context.mode) {
-    case SetupMode::refuse: {
-        char text[kConfirmationBuffer];
-        join_texts(text, {context.setup_name, text_newer_version_installed});
-        show_setup_message(context.instance, text, 0);
-        return PassEnd::run_over;
-    }
-    case SetupMode::uninstall:
-        return uninstall_package(context) == UninstallAnswer::read_again ? PassEnd::read_again
-                                                                         : PassEnd::run_over;
-    case SetupMode::install:
-    case SetupMode::update:
-        break;
-    }
-    switch (confirm_setup(context)) {
-    case ConfirmOutcome::go_on:
-        install_package(context);
-        return PassEnd::run_over;
-    case ConfirmOutcome::read_again:
-        return PassEnd::read_again;
-    case ConfirmOutcome::run_over:
-        break;
-    }
-    return PassEnd::run_over;
-}
-
-}  // namespace
-
-void run_passes(SetupContext& context, const char* parameter_text) {
-    while (make_pass(context, parameter_text) == PassEnd::read_again) {
-    }
-}
-
+// The uninstall info folder's copy paths, SetupName, InternalName and the
+// package's MacroVersion; false after the refusal has been shown.
 bool read_package_identity(SetupContext& context) {
     const char* package = context.package_path;
     char folder[kPathBuffer];
-    platform::get_private_profile_string(kSectionSetup, "UnInstallInfoPath", "\\macrodir\\", folder,
-                                         sizeof folder, package);
+    read_uninstall_info_folder(package, folder);
     // A folder or copy path that does not fit would name another place: the
     // package cannot be set up (nor taken out again) from there.
     if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
@@ -126,14 +72,12 @@ bool read_package_identity(SetupContext& context) {
         !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
         return refuse_package(context);
 
-    platform::get_private_profile_string(kSectionSetup, "SetupName", "", context.setup_name,
-                                         sizeof context.setup_name, package);
-    platform::get_private_profile_string(kSectionSetup, "InternalName", "", context.internal_name,
-                                         sizeof context.internal_name, package);
+    read_setup_name(package, context.setup_name);
+    read_internal_name(package, context.internal_name);
     // Without a name the record path would be the key of every package's records.
     if (context.internal_name[0] == '\0') return refuse_package(context);
 
-    context.package_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0, package);
+    context.package_version = read_macro_version(package);
     if (context.package_version == 0) {
         show_box(text_macro_version_invalid, MB_ICONERROR);
         return false;
@@ -141,19 +85,20 @@ bool read_package_identity(SetupContext& context) {
     return true;
 }
 
+// Reads the record's and the copy's versions and sets `mode`.
 SetupMode decide_mode(SetupContext& context) {
     install_record_path(context.internal_name, context.record_key_path);
     context.recorded_version = read_recorded_version(context.record_key_path);
     context.copy_version = 0;
     if (context.recorded_version != 0)
-        context.copy_version = platform::get_private_profile_int(kSectionSetup, "MacroVersion", 0,
-                                                                 context.package_copy_path);
+        context.copy_version = read_macro_version(context.package_copy_path);
     context.mode = mode_for_versions(context.package_version, context.recorded_version,
                                      context.copy_version);
     return context.mode;
 }
 
-ConfirmOutcome confirm_setup(SetupContext& context) {
+// The confirmation of an install or update, with the wait for the editor.
+PassResult confirm_setup(SetupContext& context) {
     if (context.editor_presence == EditorPresence::closed) {
         // The menu filled up while the run waited for the editor: what the
         // user accepted no longer fits, so ask for a files-only install.
@@ -161,7 +106,7 @@ ConfirmOutcome confirm_setup(SetupContext& context) {
             if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
             context.files_only = true;
         }
-        return ConfirmOutcome::go_on;
+        return PassResult::go_on;
     }
 
     bool agreed;
@@ -177,15 +122,60 @@ ConfirmOutcome confirm_setup(SetupContext& context) {
     if (!agreed) return setup_cancelled();
 
     // An update goes on with the editor running; an install waits until it is gone.
-    if (context.mode == SetupMode::update || context.editor_presence == EditorPresence::not_running)
-        return ConfirmOutcome::go_on;
-    if (is_editor_running()) {
-        show_box(text_close_editor, MB_ICONINFORMATION);
-        return ConfirmOutcome::read_again;
-    }
-    context.editor_presence = EditorPresence::closed;
-    context.confirmed_mode = context.mode;
-    return ConfirmOutcome::read_again;
+    if (context.mode == SetupMode::update) return PassResult::go_on;
+    return wait_for_editor(context, text_program_title);
 }
+
+PassResult make_pass(SetupContext& context, const char* parameter_text) {
+    reset_pass_fields(context);
+    if (!read_system_and_package(context, parameter_text)) return PassResult::run_over;
+    if (!read_package_identity(context)) return PassResult::run_over;
+
+    decide_mode(context);
+    // The editor was found closed after the user agreed to another kind of
+    // run (the package or its copy changed meanwhile): ask again, and look
+    // for the editor again after the answer.
+    if (context.editor_presence == EditorPresence::closed && context.mode != context.confirmed_mode)
+        context.editor_presence = EditorPresence::running;
+
+    switch (context.mode) {
+    case SetupMode::refuse: {
+        char text[kConfirmationBuffer];
+        join_texts(text, {context.setup_name, text_newer_version_installed});
+        show_setup_notice(context.instance, text);
+        return PassResult::run_over;
+    }
+    case SetupMode::uninstall:
+        return uninstall_package(context);
+    case SetupMode::install:
+    case SetupMode::update:
+        break;
+    }
+    PassResult confirmed = confirm_setup(context);
+    if (confirmed != PassResult::go_on) return confirmed;
+    install_package(context);
+    return PassResult::run_over;
+}
+
+}  // namespace
+
+void run_passes(SetupContext& context, const char* parameter_text) {
+    while (make_pass(context, parameter_text) == PassResult::read_again) {
+    }
+}
+
+PassResult wait_for_editor(SetupContext& context, const char* caption) {
+    if (context.editor_presence != EditorPresence::running) return PassResult::go_on;
+    // Either way the editor's settings must be read again once it is gone.
+    if (is_editor_running()) {
+        show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
+    } else {
+        context.editor_presence = EditorPresence::closed;
+        context.confirmed_mode = context.mode;
+    }
+    return PassResult::read_again;
+}
+
+
 
 }  // namespace setup

@@ -5,10 +5,10 @@
 
 #include <windows.h>
 
+#include "base/byte_string.h"
+#include "base/cp932_text.h"
 #include "driver/setup_mode.h"
-#include "package/cp932_text.h"
 #include "package/package_file.h"
-#include "registration/byte_string.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 

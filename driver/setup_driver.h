@@ -1,4 +1,5 @@
-// One run of the program: start-up, the passes, the install and uninstall.
+// One run of the program: start-up, the passes and their wait for the editor,
+// the install and the uninstall.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@ bool is_editor_running();
 bool read_editor_folder(SetupContext& context);
 bool locate_package(SetupContext& context, const char* parameter_text);
 bool check_package(SetupContext& context);
+// The banner that refuses a package (not found, wrong version, unusable); false.
+bool refuse_package(const SetupContext& context);
 
 // Lets other runs work again; the run writes nothing after it.
 void release_run_lock(SetupContext& context);
@@ -22,21 +25,21 @@ void release_run_lock(SetupContext& context);
 // The loop of passes; returns when the run is over.
 void run_passes(SetupContext& context, const char* parameter_text);
 
-// The uninstall info folder's copy paths, SetupName, InternalName and the
-// package's MacroVersion; false after the refusal has been shown.
-bool read_package_identity(SetupContext& context);
-// Reads the record's and the copy's versions and sets `mode`.
-SetupMode decide_mode(SetupContext& context);
+// What a step of a pass leaves to do: go on with the pass, read the editor's
+// settings and the package again in a new pass, or end the run.
+enum class PassResult { go_on, read_again, run_over };
 
-enum class ConfirmOutcome { go_on, read_again, run_over };
-// The confirmation of an install or update, with the wait for the editor.
-ConfirmOutcome confirm_setup(SetupContext& context);
+// The step after the user's OK: an editor that was running when the run
+// started must be closed before its settings are read for good, so the pass
+// ends to be read again, with the close-the-editor message (under `caption`)
+// while it still runs. go_on when no editor was running.
+PassResult wait_for_editor(SetupContext& context, const char* caption);
 
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);
 
-enum class UninstallAnswer { run_over, read_again };
-UninstallAnswer uninstall_package(SetupContext& context);
+// The uninstall with its confirmations: read_again or run_over.
+PassResult uninstall_package(SetupContext& context);
 // The uninstall's group step, after the menu list has been written back:
 // blanks the package's group name when its group is empty and the name is
 // still the package's, then writes the table back. False after the message

@@ -1,16 +1,12 @@
-#include <cstdlib>
-#include <cstring>
-
+#include "base/cp932_text.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
 #include "platform/named_mutex.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
+#include "registration/settings_store.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
 
@@ -19,28 +15,15 @@ namespace setup {
 namespace {
 
 constexpr char kEditorClass[] = "Zentrope32Class";
-constexpr char kEditorUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 // One run at a time in a user's session, whatever the package: two runs that
 // read the menu list before either writes it back lose one's entries, and a
 // package confirmed twice counts its user twice.
 constexpr char kRunMutex[] = "Local\\Wexly.ZenMacroSetup.Run";
 constexpr std::size_t kSessionPrefix = sizeof "Local\\" - 1;
 
-bool refuse_package(SetupContext& context) {
-    show_setup_message(context.instance, text_banner, 0);
-    return false;
-}
-
 bool refuse_editor(SetupContext& context) {
-    show_setup_message(context.instance, text_editor_not_installed, 0);
+    show_setup_notice(context.instance, text_editor_not_installed);
     return false;
-}
-
-// Replaces the last three bytes of a path (the extension's letters).
-void replace_last_three(char* path, const char* letters) {
-    std::size_t n = text_length(path);
-    if (n < 3) return;
-    std::memcpy(path + n - 3, letters, 3);
 }
 
 // False when another run holds the lock. Systems without session namespaces
@@ -55,6 +38,11 @@ bool take_run_lock(SetupContext& context) {
 
 }  // namespace
 
+bool refuse_package(const SetupContext& context) {
+    show_setup_notice(context.instance, text_banner);
+    return false;
+}
+
 void release_run_lock(SetupContext& context) {
     platform::release_named_mutex(context.run_lock);
     context.run_lock = nullptr;
@@ -63,49 +51,8 @@ void release_run_lock(SetupContext& context) {
 bool is_editor_running() { return platform::top_level_window_of_class_exists(kEditorClass); }
 
 bool read_editor_folder(SetupContext& context) {
-    HKEY key;
-    if (platform::reg_open_key_ex(HKEY_LOCAL_MACHINE, kEditorUninstallKey, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (!load_editor_folder(context.uninstall_string, context.editor_folder))
         return refuse_editor(context);
-    DWORD size = 0;
-    LONG status = platform::reg_query_value_ex(key, "UninstallString", nullptr, nullptr, &size);
-    bool have_value = false;
-    if (status == ERROR_SUCCESS) {
-        // One byte more than stored, so the text is terminated whatever was written.
-        auto* bytes = static_cast<unsigned char*>(std::malloc(size + 1));
-        if (bytes) {
-            DWORD read = size;
-            if (platform::reg_query_value_ex(key, "UninstallString", nullptr, bytes, &read) ==
-                ERROR_SUCCESS) {
-                bytes[read < size ? read : size] = 0;
-                byte_string_adopt(context.uninstall_string, bytes, size);
-                have_value = true;
-            } else {
-                std::free(bytes);
-            }
-        }
-    }
-    platform::reg_close_key(key);
-    if (!have_value) return refuse_editor(context);
-
-    // Without a backslash there is no editor folder, and a folder that depends
-    // on the current drive or folder ("\Uninst.exe") is not the editor's: the
-    // editor counts as not installed.
-    const char* text = reinterpret_cast<const char*>(context.uninstall_string.bytes);
-    long cut = last_backslash(text);
-    if (cut < 0) return refuse_editor(context);
-    auto* folder = static_cast<char*>(std::malloc(cut + 2));
-    if (!folder) return refuse_editor(context);
-    // Tested with its backslash, as the paths below it begin: "C:\" is a
-    // folder of its own, "C:" alone is not.
-    std::memcpy(folder, text, cut + 1);
-    folder[cut + 1] = 0;
-    if (!is_absolute_path(folder)) {
-        std::free(folder);
-        return refuse_editor(context);
-    }
-    folder[cut] = 0;
-    byte_string_adopt(context.editor_folder, reinterpret_cast<unsigned char*>(folder), cut + 1);
     return true;
 }
 
@@ -138,16 +85,13 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     // The source folder is the package path's folder; a bare name has none.
     if (last_backslash(path) < 0) return refuse_package(context);
     copy_text(context.package_path, path);
-    copy_text(context.program_path, path);
-    replace_last_three(context.program_path, "EXE");
-    copy_prefix(context.source_folder, context.program_path,
-                std::size_t(last_backslash(context.program_path)));
+    companion_program_path(path, context.program_path);
+    package_folder(path, context.source_folder);
     return true;
 }
 
 bool check_package(SetupContext& context) {
-    if (platform::get_private_profile_int(kSectionSetup, "SetupVersion", 1, context.package_path) !=
-        unsigned(kRequiredSetupVersion))
+    if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))
         return refuse_package(context);
     context.macro_count = count_entries(context.package_path, kSectionInstallMacros);
     if (context.macro_count < 1) {

@@ -1,11 +1,10 @@
 #include <cstdint>
 
+#include "base/cp932_text.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/section_reader.h"
-#include "platform/profile.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -17,15 +16,12 @@ namespace setup {
 
 namespace {
 
-// Room for "MacroTitle" and any 32-bit number.
-using KeyName = char[sizeof "MacroTitle" + 11];
-
 // The question in the uninstall dialog, then the Yes/No box; a No to the box
 // asks the question again. True once both are agreed to, false when the
 // question is declined.
 bool agreed_twice(HINSTANCE instance, const char* question, const char* really) {
     for (;;) {
-        if (show_uninstall_message(instance, question, 1) != IDOK) return false;
+        if (!ask_uninstall_question(instance, question)) return false;
         if (show_box(really, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
     }
 }
@@ -38,18 +34,15 @@ void remove_recorded_entries(SetupContext& context) {
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         if (slot == 0) return;
-        KeyName file_key, path_key, title_key;
-        numbered_key(file_key, "FileName", std::uint32_t(n));
-        numbered_key(path_key, "Path", std::uint32_t(n));
-        numbered_key(title_key, "MacroTitle", std::uint32_t(n));
+        EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        int status = resolve_target_path(macros, file_key, path_key, menu_path);
-        if (status == kEntryMissing) return;
+        EntryStatus status = resolve_target_path(macros, keys.file, keys.path, menu_path);
+        if (status == EntryStatus::missing) return;
         // Too long to have been put into the menu: nothing there to match.
-        if (status != kEntryResolved) continue;
+        if (status != EntryStatus::resolved) continue;
         char title[kTitleBuffer];
-        macros.read_string(title_key, "", title, sizeof title);
+        read_macro_title(macros, keys, title);
         // A recorded number past the menu's slots stays out of range as an
         // int, so the list is left alone.
         remove_menu_entry(context.macro_list, static_cast<int>(slot), menu_path, title);
@@ -62,15 +55,14 @@ bool clear_package_group(SetupContext& context) {
     int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
     if (group == 0) return true;  // main menu, or no slot recorded
     char name[kGroupNameBuffer];
-    platform::get_private_profile_string(kSectionGroup, "GroupName", "", name, sizeof name,
-                                         context.package_copy_path);
+    read_group_name(context.package_copy_path, name);
     if (!clear_group_name(context.group_names, context.macro_list, group, name)) return true;
     if (store_group_name_table(context.group_names)) return true;
     show_box(text_group_key_not_opened, MB_ICONERROR);
     return false;
 }
 
-UninstallAnswer uninstall_package(SetupContext& context) {
+PassResult uninstall_package(SetupContext& context) {
     // Confirmed on an earlier pass and the editor found closed since: go
     // straight to the removal.
     if (context.editor_presence != EditorPresence::closed) {
@@ -78,48 +70,40 @@ UninstallAnswer uninstall_package(SetupContext& context) {
         join_texts(question, {context.setup_name, text_confirm_uninstall});
         if (!agreed_twice(context.instance, question, text_really_remove_menu)) {
             show_box(text_uninstall_cancelled, MB_ICONINFORMATION);
-            return UninstallAnswer::run_over;
+            return PassResult::run_over;
         }
-        if (context.editor_presence == EditorPresence::running) {
-            // Either way the editor's settings must be read again once it is gone.
-            if (is_editor_running()) {
-                show_box_captioned(text_close_editor, text_uninstall_title, MB_ICONINFORMATION);
-            } else {
-                context.editor_presence = EditorPresence::closed;
-                context.confirmed_mode = SetupMode::uninstall;
-            }
-            return UninstallAnswer::read_again;
-        }
+        PassResult waited = wait_for_editor(context, text_uninstall_title);
+        if (waited != PassResult::go_on) return waited;
     }
 
     remove_recorded_entries(context);
     // Written back even when nothing matched.
     if (!store_macro_list(context.macro_list)) {
         show_box(text_menu_key_not_opened, MB_ICONERROR);
-        return UninstallAnswer::run_over;
+        return PassResult::run_over;
     }
-    if (!clear_package_group(context)) return UninstallAnswer::run_over;
+    if (!clear_package_group(context)) return PassResult::run_over;
 
     delete_install_record(context.record_key_path);
     std::uint32_t users = read_installed_users(context.package_copy_path);
     users = users > 1 ? users - 1 : 0;
     write_installed_users(context.package_copy_path, users);
     if (users != 0) {
-        show_uninstall_message(context.instance, text_other_users_keep_files, 0);
-        return UninstallAnswer::run_over;
+        show_uninstall_notice(context.instance, text_other_users_keep_files);
+        return PassResult::run_over;
     }
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
-        show_uninstall_message(context.instance, text_files_kept, 0);
-        return UninstallAnswer::run_over;
+        show_uninstall_notice(context.instance, text_files_kept);
+        return PassResult::run_over;
     }
     remove_package_files(context.package_copy_path, editor_folder_text(context),
                          context.macro_folder);
 
     char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
-    show_uninstall_message(context.instance, done, 0);
-    return UninstallAnswer::run_over;
+    show_uninstall_notice(context.instance, done);
+    return PassResult::run_over;
 }
 
 }  // namespace setup

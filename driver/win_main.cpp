@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "base/cp932_text.h"
 #include "driver/setup_driver.h"
-#include "package/cp932_text.h"
 #include "platform/system_info.h"
 #include "platform/system_library.h"
 #include "platform/window_services.h"

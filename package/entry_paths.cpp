@@ -4,84 +4,58 @@
 #include "package/path_rules.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "platform/system_info.h"
 
 namespace setup {
 
 namespace {
 
-// A value read into a buffer one byte larger than its usual one: a value that
-// still fills it is longer than the longest kept, and a cut path would name
-// another file (249 "a" and "\notes.txt.orig" cut to "...\notes.txt").
-template <std::size_t Longest>
-struct EntryValue {
-    char text[Longest + 2];
-};
-
-template <std::size_t Longest>
-bool read_whole_value(const char* package_path, const char* section, const char* key,
-                      EntryValue<Longest>& value) {
-    unsigned n = platform::get_private_profile_string(section, key, "", value.text,
-                                                      sizeof value.text, package_path);
-    return n <= Longest;
-}
-
-template <std::size_t Longest>
-bool read_whole_value(const SectionReader& entries, const char* key, EntryValue<Longest>& value) {
-    return entries.read_string(key, "", value.text, sizeof value.text) <= Longest;
-}
-
-using FileValue = EntryValue<kFileNameBuffer - 1>;
-using PathValue = EntryValue<kPathBuffer - 1>;
-
-}  // namespace
-
-int resolve_source_path(const char* package_path, const char* section, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
-    if (!whole) return kEntryTooLong;
-    return source_path_from_value(source_folder, file_value.text, out);
-}
-
-int resolve_target_path(const char* package_path, const char* section, const char* file_key,
-                        const char* path_key, char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(package_path, section, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
-    PathValue path_value;
-    whole = read_whole_value(package_path, section, path_key, path_value) && whole;
-    if (!whole) return kEntryTooLong;
-    return target_path_from_values(file_value.text, path_value.text, out);
-}
-
-int resolve_source_path(const SectionReader& entries, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(entries, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
-    if (!whole) return kEntryTooLong;
-    return source_path_from_value(source_folder, file_value.text, out);
-}
-
-int resolve_target_path(const SectionReader& entries, const char* file_key, const char* path_key,
-                        char (&out)[kPathBuffer]) {
-    FileValue file_value;
-    bool whole = read_whole_value(entries, file_key, file_value);
-    if (file_value.text[0] == '\0') return kEntryMissing;
-    PathValue path_value;
-    whole = read_whole_value(entries, path_key, path_value) && whole;
-    if (!whole) return kEntryTooLong;
-    return target_path_from_values(file_value.text, path_value.text, out);
-}
-
 bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
                           const char* macro_folder, bool relative_to_macro_folder) {
     const FolderSources folders{editor_folder, macro_folder, platform::get_windows_directory,
                                 platform::get_system_directory};
     return expand_with_folders(path, folders, relative_to_macro_folder);
+}
+
+// FileNameN: missing when empty, too long when it does not fit its buffer.
+EntryStatus read_entry_file_name(const SectionReader& entries, const char* file_key,
+                                 FileNameValue& value) {
+    bool whole = read_file_name_value(entries, file_key, value);
+    if (value.text[0] == '\0') return EntryStatus::missing;
+    return whole ? EntryStatus::resolved : EntryStatus::too_long;
+}
+
+}  // namespace
+
+EntryStatus resolve_source_path(const char* package_path, const char* section,
+                                const char* file_key, const char* source_folder,
+                                char (&out)[kPathBuffer]) {
+    return resolve_source_path(SectionReader(package_path, section), file_key, source_folder, out);
+}
+
+EntryStatus resolve_target_path(const char* package_path, const char* section,
+                                const char* file_key, const char* path_key,
+                                char (&out)[kPathBuffer]) {
+    return resolve_target_path(SectionReader(package_path, section), file_key, path_key, out);
+}
+
+EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
+                                const char* source_folder, char (&out)[kPathBuffer]) {
+    FileNameValue file_value;
+    EntryStatus status = read_entry_file_name(entries, file_key, file_value);
+    if (status != EntryStatus::resolved) return status;
+    return source_path_from_value(source_folder, file_value.text, out);
+}
+
+EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
+                                const char* path_key, char (&out)[kPathBuffer]) {
+    FileNameValue file_value;
+    EntryStatus status = read_entry_file_name(entries, file_key, file_value);
+    if (status == EntryStatus::missing) return status;
+    PathValue path_value;
+    if (!read_path_value(entries, path_key, path_value)) return EntryStatus::too_long;
+    if (status != EntryStatus::resolved) return status;
+    return target_path_from_values(file_value.text, path_value.text, out);
 }
 
 bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
@@ -94,17 +68,17 @@ bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
     return expand_folder_tokens(path, editor_folder, macro_folder, false);
 }
 
-int is_same_file(const char* a, const char* b) {
-    if (same_path_text(a, b)) return 0;
+bool is_same_file(const char* a, const char* b) {
+    if (same_path_text(a, b)) return true;
     // A path without a short form (a file that does not exist yet), or with
     // one that does not fit, is another file.
     char short_a[kPathBuffer];
     char short_b[kPathBuffer];
     unsigned long length_a = platform::get_short_path_name(a, short_a, sizeof short_a);
-    if (length_a == 0 || length_a >= sizeof short_a) return 1;
+    if (length_a == 0 || length_a >= sizeof short_a) return false;
     unsigned long length_b = platform::get_short_path_name(b, short_b, sizeof short_b);
-    if (length_b == 0 || length_b >= sizeof short_b) return 1;
-    return same_path_text(short_a, short_b) ? 0 : 1;
+    if (length_b == 0 || length_b >= sizeof short_b) return false;
+    return same_path_text(short_a, short_b);
 }
 
 }  // namespace setup

@@ -2,38 +2,40 @@
 // source and a target path, and how "\macrodir" and the other tokens expand.
 #pragma once
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 
-constexpr int kEntryResolved = 0;
-constexpr int kEntryMissing = 255;   // FileNameN empty or absent
-constexpr int kEntryTooLong = 254;   // the path would not fit 519 bytes
+enum class EntryStatus {
+    resolved,
+    missing,   // FileNameN empty or absent
+    too_long,  // the path would not fit 519 bytes
+};
 
-// Both resolve functions leave `out` untouched unless the result is 0.
-int resolve_source_path(const char* package_path, const char* section, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]);
+// Both resolve functions leave `out` untouched unless the entry is resolved.
+EntryStatus resolve_source_path(const char* package_path, const char* section,
+                                const char* file_key, const char* source_folder,
+                                char (&out)[kPathBuffer]);
 // The unexpanded target path.
-int resolve_target_path(const char* package_path, const char* section, const char* file_key,
-                        const char* path_key, char (&out)[kPathBuffer]);
-// The same from a section already read.
+EntryStatus resolve_target_path(const char* package_path, const char* section,
+                                const char* file_key, const char* path_key,
+                                char (&out)[kPathBuffer]);
+// The same from the entry's section read whole.
 class SectionReader;
-int resolve_source_path(const SectionReader& entries, const char* file_key,
-                        const char* source_folder, char (&out)[kPathBuffer]);
-int resolve_target_path(const SectionReader& entries, const char* file_key, const char* path_key,
-                        char (&out)[kPathBuffer]);
+EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
+                                const char* source_folder, char (&out)[kPathBuffer]);
+EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
+                                const char* path_key, char (&out)[kPathBuffer]);
 
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.
-bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
-                          const char* macro_folder, bool relative_to_macro_folder);
 bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
                             const char* macro_folder);
 bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
                         const char* macro_folder);
 
-// 0 when the two paths name the same file: equal text (ASCII letters in any
-// case), or equal short forms of two existing files.
-int is_same_file(const char* a, const char* b);
+// True when the two paths name the same file: equal text (ASCII letters in
+// any case), or equal short forms of two existing files.
+bool is_same_file(const char* a, const char* b);
 
 }  // namespace setup

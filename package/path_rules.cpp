@@ -29,20 +29,21 @@ bool replace_with(char (&out)[kPathBuffer], std::initializer_list<const char*> p
 
 }  // namespace
 
-int source_path_from_value(const char* source_folder, const char* file_value,
-                           char (&out)[kPathBuffer]) {
-    if (file_value[0] == '\0') return kEntryMissing;
-    return replace_with(out, {source_folder, "\\", file_value}) ? kEntryResolved : kEntryTooLong;
+EntryStatus source_path_from_value(const char* source_folder, const char* file_value,
+                                   char (&out)[kPathBuffer]) {
+    if (file_value[0] == '\0') return EntryStatus::missing;
+    return replace_with(out, {source_folder, "\\", file_value}) ? EntryStatus::resolved
+                                                                 : EntryStatus::too_long;
 }
 
-int target_path_from_values(const char* file_value, const char* path_value,
-                            char (&out)[kPathBuffer]) {
-    if (file_value[0] == '\0') return kEntryMissing;
+EntryStatus target_path_from_values(const char* file_value, const char* path_value,
+                                    char (&out)[kPathBuffer]) {
+    if (file_value[0] == '\0') return EntryStatus::missing;
     // A path value that does not end in a backslash names the target file itself.
     const char* name = "";
     if (path_value[0] == '\0' || ends_with_backslash(path_value))
         name = after_last_backslash(file_value);
-    return replace_with(out, {path_value, name}) ? kEntryResolved : kEntryTooLong;
+    return replace_with(out, {path_value, name}) ? EntryStatus::resolved : EntryStatus::too_long;
 }
 
 bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders,
@@ -50,7 +51,7 @@ bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders
     for (const TokenSpelling& t : kTokens) {
         if (!begins_with(path, t.text)) continue;
         const char* rest = path + text_length(t.text);
-        char system_folder[kSystemFolderBuffer] = {};
+        char system_folder[kTokenFolderBuffer] = {};
         const char* replacement = system_folder;
         switch (t.token) {
         case Token::macro_folder: replacement = folders.macro_folder; break;
@@ -59,7 +60,7 @@ bool expand_with_folders(char (&path)[kPathBuffer], const FolderSources& folders
         case Token::system_folder: folders.system_folder(system_folder, sizeof system_folder); break;
         }
         // The query's result is not looked at; whatever it left is kept terminated.
-        system_folder[kSystemFolderBuffer - 1] = '\0';
+        system_folder[kTokenFolderBuffer - 1] = '\0';
         return replace_with(path, {replacement, rest});
     }
     if (!relative_to_macro_folder) return true;

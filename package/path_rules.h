@@ -6,19 +6,19 @@
 
 #include <cstddef>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 
 namespace setup {
 
 // Source folder, a backslash and the FileNameN value as written.
-int source_path_from_value(const char* source_folder, const char* file_value,
-                           char (&out)[kPathBuffer]);
+EntryStatus source_path_from_value(const char* source_folder, const char* file_value,
+                                   char (&out)[kPathBuffer]);
 
 // The unexpanded target: the PathN value, with the file value's last
 // component appended when PathN is empty or ends in a backslash.
-int target_path_from_values(const char* file_value, const char* path_value,
-                            char (&out)[kPathBuffer]);
+EntryStatus target_path_from_values(const char* file_value, const char* path_value,
+                                    char (&out)[kPathBuffer]);
 
 // The folder tokens as packages spell them, in the order they are tried.
 inline constexpr const char* kFolderTokens[] = {"\\macrodir", "\\zentropedir", "\\windowsdir",
@@ -34,7 +34,8 @@ struct FolderSources {
     FolderQuery system_folder;   // asked only when "\winsysdir" begins the path
 };
 
-constexpr std::size_t kSystemFolderBuffer = 261;
+// What the Windows or system folder query is given while a token is expanded.
+constexpr std::size_t kTokenFolderBuffer = 261;
 
 // Replaces a leading folder token (case-sensitive, matched by its bytes alone)
 // or, in macro-folder mode, puts a token-less path below the macro folder.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 

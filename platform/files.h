@@ -19,7 +19,23 @@ bool copy_file(const char* source, const char* target, bool fail_if_exists);
 bool move_file(const char* source, const char* target);
 bool delete_file(const char* path);
 std::uint32_t get_file_attributes(const char* path);
+// GetFileAttributesExA: the file's size; false when it cannot be had.
+bool get_file_size(const char* path, std::uint64_t& size);
 bool set_file_attributes(const char* path, std::uint32_t attributes);
+
+// What the attributes say about a path: that it names anything, a folder,
+// or a file that is no folder.
+inline bool path_exists(const char* path) {
+    return get_file_attributes(path) != kInvalidAttributes;
+}
+inline bool is_folder(const char* path) {
+    std::uint32_t attributes = get_file_attributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
+}
+inline bool is_file(const char* path) {
+    std::uint32_t attributes = get_file_attributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0;
+}
 bool create_directory(const char* path);
 bool remove_directory(const char* path);
 

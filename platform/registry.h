@@ -1,18 +1,51 @@
-// Registry service: thin wrappers over the ANSI registry calls. Each passes
-// the Win32 result code on unchanged.
+// Registry service: thin wrappers over the ANSI registry calls, each passing
+// the Win32 result code on unchanged, and a key that closes itself.
 #pragma once
 
 #include <windows.h>
 
 namespace platform {
 
-LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, HKEY* key);
-LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, HKEY* key);
+LONG reg_close_key(HKEY key);
+
+// An open registry key, closed when it goes out of scope or is reset, so that
+// no path out of a function can leave one open. Empty (null) until opened.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    explicit RegistryKey(HKEY key) : key_(key) {}
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    RegistryKey(RegistryKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
+    RegistryKey& operator=(RegistryKey&& other) noexcept {
+        if (this != &other) {
+            reset();
+            key_ = other.key_;
+            other.key_ = nullptr;
+        }
+        return *this;
+    }
+    ~RegistryKey() { reset(); }
+
+    HKEY get() const { return key_; }
+    explicit operator bool() const { return key_ != nullptr; }
+    // Closes the key now; the object is empty afterwards.
+    void reset() {
+        if (key_) reg_close_key(key_);
+        key_ = nullptr;
+    }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// On failure `key` stays empty.
+LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key);
+LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key);
 // data may be null to learn the size; size is in and out as for RegQueryValueExA.
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size);
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size);
 LONG reg_flush_key(HKEY key);
-LONG reg_close_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
 
 }  // namespace platform

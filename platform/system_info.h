@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -15,5 +16,8 @@ unsigned get_windows_directory(char* out, std::size_t out_size);
 unsigned get_system_directory(char* out, std::size_t out_size);
 // The program's full command line, as GetCommandLineA gives it.
 const char* get_command_line();
+// QueryPerformanceCounter and QueryPerformanceFrequency (ticks per second).
+std::uint64_t query_performance_counter();
+std::uint64_t query_performance_frequency();
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #include "registration/install_record.h"
 
-#include "package/cp932_text.h"
-#include "package/package_file.h"
-#include "platform/profile.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 
@@ -13,10 +11,9 @@ constexpr char kProgramKey[] = "ZenMacroSetup";
 constexpr char kRecordParentKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kRecordPrefix[] = "Software\\Wexly\\ZenMacroSetup\\";
 constexpr char kVersionValue[] = "MacroVersion";
-constexpr char kInstalledUsersKey[] = "InstalledUsers";
 
-// Decimal value names "1" .. "10"; 11 bytes hold any 32-bit number.
-using ValueName = char[11];
+// Decimal value names "1" .. "10".
+using ValueName = char[kDecimalBuffer];
 
 void set_dword(HKEY key, const char* value_name, std::uint32_t value) {
     const unsigned char data[4] = {static_cast<unsigned char>(value),
@@ -24,11 +21,6 @@ void set_dword(HKEY key, const char* value_name, std::uint32_t value) {
                                    static_cast<unsigned char>(value >> 16),
                                    static_cast<unsigned char>(value >> 24)};
     platform::reg_set_value_ex(key, value_name, REG_DWORD, data, sizeof data);
-}
-
-void close_key(HKEY& key) {
-    if (key) platform::reg_close_key(key);
-    key = nullptr;
 }
 
 // The record is reached below its parent key, as it was created: the whole
@@ -43,31 +35,26 @@ const char* record_name_in(const char* record_key_path) {
 std::uint32_t read_record_dword(const char* record_key_path, const char* value_name) {
     const char* name = record_name_in(record_key_path);
     if (!name) return 0;
-    HKEY parent;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, &parent) !=
+    platform::RegistryKey parent;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, parent) !=
         ERROR_SUCCESS)
         return 0;
-    std::uint32_t value = query_dword_value(parent, name, value_name, 0);
-    platform::reg_close_key(parent);
-    return value;
+    return query_dword_value(parent.get(), name, value_name, 0);
 }
 
 }  // namespace
 
 std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* value_name,
                                 std::uint32_t fallback) {
-    HKEY key;
-    if (platform::reg_open_key_ex(root, key_path, KEY_READ, &key) != ERROR_SUCCESS) return fallback;
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(root, key_path, KEY_READ, key) != ERROR_SUCCESS) return fallback;
     unsigned char data[4] = {};
     DWORD size = sizeof data;
-    std::uint32_t result = fallback;
-    if (platform::reg_query_value_ex(key, value_name, nullptr, data, &size) == ERROR_SUCCESS) {
-        // Fewer than 4 bytes stored: the missing high bytes stay zero.
-        result = data[0] | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16 |
-                 std::uint32_t{data[3]} << 24;
-    }
-    platform::reg_close_key(key);
-    return result;
+    if (platform::reg_query_value_ex(key.get(), value_name, nullptr, data, &size) != ERROR_SUCCESS)
+        return fallback;
+    // Fewer than 4 bytes stored: the missing high bytes stay zero.
+    return data[0] | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16 |
+           std::uint32_t{data[3]} << 24;
 }
 
 void install_record_path(const char* internal_name, char (&out)[kRecordKeyBuffer]) {
@@ -77,20 +64,13 @@ void install_record_path(const char* internal_name, char (&out)[kRecordKeyBuffer
 InstallRecordKeys create_install_record(const char* internal_name) {
     InstallRecordKeys record;
     record.status =
-        platform::reg_create_key_ex(HKEY_CURRENT_USER, kMakerKey, KEY_ALL_ACCESS, &record.maker_key);
-    if (record.status != ERROR_SUCCESS) {
-        record.maker_key = nullptr;
-        return record;
-    }
-    record.status = platform::reg_create_key_ex(record.maker_key, kProgramKey, KEY_ALL_ACCESS,
-                                                &record.program_key);
-    if (record.status != ERROR_SUCCESS) {
-        record.program_key = nullptr;
-        return record;
-    }
-    record.status = platform::reg_create_key_ex(record.program_key, internal_name, KEY_ALL_ACCESS,
-                                                &record.record_key);
-    if (record.status != ERROR_SUCCESS) record.record_key = nullptr;
+        platform::reg_create_key_ex(HKEY_CURRENT_USER, kMakerKey, KEY_ALL_ACCESS, record.maker_key);
+    if (record.status != ERROR_SUCCESS) return record;
+    record.status = platform::reg_create_key_ex(record.maker_key.get(), kProgramKey,
+                                                KEY_ALL_ACCESS, record.program_key);
+    if (record.status != ERROR_SUCCESS) return record;
+    record.status = platform::reg_create_key_ex(record.program_key.get(), internal_name,
+                                                KEY_ALL_ACCESS, record.record_key);
     return record;
 }
 
@@ -98,19 +78,19 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
     if (record.status != ERROR_SUCCESS) return;
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
-    set_dword(record.record_key, name, slot);
+    set_dword(record.record_key.get(), name, slot);
 }
 
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
-    set_dword(record.record_key, kVersionValue, version);
+    set_dword(record.record_key.get(), kVersionValue, version);
 }
 
 void close_install_record(InstallRecordKeys& record) {
-    if (record.record_key) platform::reg_flush_key(record.record_key);
-    close_key(record.record_key);
-    close_key(record.program_key);
-    close_key(record.maker_key);
+    if (record.record_key) platform::reg_flush_key(record.record_key.get());
+    record.record_key.reset();
+    record.program_key.reset();
+    record.maker_key.reset();
 }
 
 std::uint32_t read_recorded_version(const char* record_key_path) {
@@ -128,28 +108,11 @@ void delete_install_record(const char* record_key_path) {
     // package's record (and Windows 95 deletes a key with its subkeys).
     const char* name = record_name_in(record_key_path);
     if (!name) return;
-    HKEY parent;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, &parent) !=
+    platform::RegistryKey parent;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, parent) !=
         ERROR_SUCCESS)
         return;
-    platform::reg_delete_key(parent, name);
-    platform::reg_close_key(parent);
-}
-
-std::uint32_t read_installed_users(const char* package_copy_path) {
-    return platform::get_private_profile_int(kSectionSetup, kInstalledUsersKey, 0,
-                                             package_copy_path);
-}
-
-void write_installed_users(const char* package_copy_path, std::uint32_t count) {
-    char text[11];
-    format_decimal(text, count);
-    // Flushing before and after keeps the write from being lost in, or
-    // overtaken by, the system's cached copy of the file.
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
-    platform::write_private_profile_string(kSectionSetup, kInstalledUsersKey, text,
-                                           package_copy_path);
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
+    platform::reg_delete_key(parent.get(), name);
 }
 
 }  // namespace setup

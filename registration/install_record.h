@@ -1,5 +1,4 @@
-// The package's install record under the current user and the InstalledUsers
-// counter kept in the package file copy.
+// The package's install record under the current user.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +12,10 @@ namespace setup {
 constexpr std::size_t kRecordKeyBuffer = 288;
 
 struct InstallRecordKeys {
-    HKEY maker_key = nullptr;    // "Software\Wexly"
-    HKEY program_key = nullptr;  // "ZenMacroSetup"
-    HKEY record_key = nullptr;   // the InternalName key
-    LONG status = -1;            // result of the last creation attempted
+    platform::RegistryKey maker_key;    // "Software\Wexly"
+    platform::RegistryKey program_key;  // "ZenMacroSetup"
+    platform::RegistryKey record_key;   // the InternalName key
+    LONG status = -1;                   // result of the last creation attempted
 };
 
 std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* value_name,
@@ -30,7 +29,5 @@ void close_install_record(InstallRecordKeys& record);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);
-std::uint32_t read_installed_users(const char* package_copy_path);
-void write_installed_users(const char* package_copy_path, std::uint32_t count);
 
 }  // namespace setup

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstddef>
 
-#include "registration/byte_string.h"
+#include "base/byte_string.h"
 
 namespace setup {
 

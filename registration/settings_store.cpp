@@ -1,6 +1,7 @@
 #include "registration/settings_store.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "package/path_rules.h"
 #include "platform/registry.h"
@@ -15,41 +16,47 @@ constexpr char kEnvKey[] = "Software\\Pelquorin\\Zentrope\\Env";
 constexpr char kMacroListValue[] = "Amacro";
 constexpr char kGroupNameValue[] = "MacroGroup";
 constexpr char kMacroPathValue[] = "MacroPath";
+constexpr char kEditorUninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
+constexpr char kUninstallStringValue[] = "UninstallString";
 
 enum class Loaded { stored, absent, unreadable, out_of_memory };
 
-// The two-call query of a value of Assign.dat: its size first, then the
-// bytes into a buffer of that size. Only a key or value that does not exist
-// reads as absent: one that is there but cannot be read is no empty menu,
-// and the defaults written back would replace the user's entries.
+// The two-call query of a value: its size first, then the bytes into a
+// buffer of that size (and one byte more, a NUL after what was read, so that
+// a text is terminated whatever was written). Only a value that does not
+// exist reads as absent.
+Loaded query_value_bytes(const platform::RegistryKey& key, const char* value_name,
+                         ByteString& out) {
+    DWORD size = 0;
+    LONG status = platform::reg_query_value_ex(key.get(), value_name, nullptr, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND) return Loaded::absent;
+    if (status != ERROR_SUCCESS) return Loaded::unreadable;
+    auto* bytes = static_cast<unsigned char*>(std::malloc(std::size_t(size) + 1));
+    if (!bytes) return Loaded::out_of_memory;
+    DWORD read = size;
+    if (platform::reg_query_value_ex(key.get(), value_name, nullptr, bytes, &read) !=
+            ERROR_SUCCESS ||
+        read > size) {
+        std::free(bytes);
+        return Loaded::unreadable;
+    }
+    bytes[read] = 0;
+    byte_string_adopt(out, bytes, read);
+    return Loaded::stored;
+}
+
+// A value of Assign.dat. Only a key or value that does not exist reads as
+// absent: one that is there but cannot be read is no empty menu, and the
+// defaults written back would replace the user's entries.
 Loaded query_assign_value(const char* value_name, ByteString& out) {
-    HKEY key;
-    LONG opened = platform::reg_open_key_ex(HKEY_CURRENT_USER, kAssignKey, KEY_READ, &key);
+    platform::RegistryKey key;
+    LONG opened = platform::reg_open_key_ex(HKEY_CURRENT_USER, kAssignKey, KEY_READ, key);
     if (opened == ERROR_FILE_NOT_FOUND) return Loaded::absent;
     if (opened != ERROR_SUCCESS) return Loaded::unreadable;
-    DWORD size = 0;
-    LONG status = platform::reg_query_value_ex(key, value_name, nullptr, nullptr, &size);
-    Loaded result = status == ERROR_FILE_NOT_FOUND ? Loaded::absent : Loaded::unreadable;
-    if (status == ERROR_SUCCESS) {
-        auto* bytes = static_cast<unsigned char*>(std::malloc(size ? size : 1));
-        if (!bytes) {
-            // Taking the defaults here would later write an empty menu over
-            // the editor's real one.
-            result = Loaded::out_of_memory;
-        } else {
-            DWORD read = size;
-            if (platform::reg_query_value_ex(key, value_name, nullptr, bytes, &read) ==
-                    ERROR_SUCCESS &&
-                read <= size) {
-                byte_string_adopt(out, bytes, read);
-                result = Loaded::stored;
-            } else {
-                std::free(bytes);
-            }
-        }
-    }
-    platform::reg_close_key(key);
-    return result;
+    // Taking the defaults when memory runs out would later write an empty
+    // menu over the editor's real one.
+    return query_value_bytes(key, value_name, out);
 }
 
 // A stored value is completed to its settled shape; an absent one is
@@ -66,16 +73,29 @@ SettingsRead load_assign_value(const char* value_name, std::size_t default_lengt
     return done ? SettingsRead::loaded : SettingsRead::out_of_memory;
 }
 
+// Opens `path` below the current user for writing, writes the value and
+// flushes it; false when the key cannot be opened.
+bool store_value(const char* path, const char* value_name, DWORD type, const void* data,
+                 std::size_t length) {
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, path, KEY_WRITE, key) != ERROR_SUCCESS)
+        return false;
+    platform::reg_set_value_ex(key.get(), value_name, type, data, static_cast<DWORD>(length));
+    platform::reg_flush_key(key.get());
+    return true;
+}
+
 bool store_assign_value(const char* value_name, const ByteString& value) {
-    HKEY key;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kAssignKey, KEY_WRITE, &key) !=
+    return store_value(kAssignKey, value_name, REG_BINARY, value.bytes, value.length);
+}
+
+// The editor's "UninstallString", NUL added.
+bool read_editor_uninstall_string(ByteString& text) {
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_LOCAL_MACHINE, kEditorUninstallKey, KEY_READ, key) !=
         ERROR_SUCCESS)
         return false;
-    platform::reg_set_value_ex(key, value_name, REG_BINARY, value.bytes,
-                               static_cast<DWORD>(value.length));
-    platform::reg_flush_key(key);
-    platform::reg_close_key(key);
-    return true;
+    return query_value_bytes(key, kUninstallStringValue, text) == Loaded::stored;
 }
 
 }  // namespace
@@ -91,28 +111,24 @@ SettingsRead load_macro_list(ByteString& list) {
 
 bool read_macro_path(char (&path)[kPathBuffer]) {
     path[0] = '\0';
-    HKEY key;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kEnvKey, KEY_READ, &key) != ERROR_SUCCESS)
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kEnvKey, KEY_READ, key) != ERROR_SUCCESS)
         return false;
-    bool usable = true;
-    DWORD size = 0;
-    if (platform::reg_query_value_ex(key, kMacroPathValue, nullptr, nullptr, &size) ==
-        ERROR_SUCCESS) {
-        // The first answer may overstate an ANSI string's length; the second
-        // call, into the path buffer itself, tells whether it fits.
-        DWORD read = kPathBuffer;
-        LONG status = platform::reg_query_value_ex(key, kMacroPathValue, nullptr, path, &read);
-        if (status == ERROR_MORE_DATA) {
+    ByteString stored;
+    Loaded loaded = query_value_bytes(key, kMacroPathValue, stored);
+    // A value that cannot be read counts as none; one that does not fit (520
+    // bytes of path and no room for its end) is unusable.
+    bool usable = loaded != Loaded::out_of_memory;
+    if (loaded == Loaded::stored) {
+        std::size_t n = stored.length;
+        if (n > kPathBuffer || (n == kPathBuffer && stored.bytes[kPathBuffer - 1] != 0)) {
             usable = false;
-        } else if (status != ERROR_SUCCESS) {
-            read = 0;
-        } else if (read == kPathBuffer && path[kPathBuffer - 1] != '\0') {
-            usable = false;  // 520 bytes of path and no room for its end
+        } else {
+            std::memcpy(path, stored.bytes, n);
+            if (n < kPathBuffer) path[n] = '\0';
         }
-        if (usable && read < kPathBuffer) path[read] = '\0';
-        if (!usable) path[0] = '\0';
     }
-    platform::reg_close_key(key);
+    byte_string_release(stored);
     return usable;
 }
 
@@ -133,13 +149,30 @@ bool choose_macro_folder(const char* path_read, const ByteString& list, const ch
 }
 
 bool store_macro_path(const char* macro_folder) {
-    HKEY key;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kEnvKey, KEY_WRITE, &key) != ERROR_SUCCESS)
+    return store_value(kEnvKey, kMacroPathValue, REG_SZ, macro_folder,
+                       text_length(macro_folder) + 1);
+}
+
+bool load_editor_folder(ByteString& uninstall_string, ByteString& editor_folder) {
+    if (!read_editor_uninstall_string(uninstall_string)) return false;
+    // Without a backslash there is no editor folder, and a folder that depends
+    // on the current drive or folder ("\Uninst.exe") is not the editor's: the
+    // editor counts as not installed.
+    const char* text = reinterpret_cast<const char*>(uninstall_string.bytes);
+    long cut = last_backslash(text);
+    if (cut < 0) return false;
+    auto* folder = static_cast<char*>(std::malloc(cut + 2));
+    if (!folder) return false;
+    // Tested with its backslash, as the paths below it begin: "C:\" is a
+    // folder of its own, "C:" alone is not.
+    std::memcpy(folder, text, cut + 1);
+    folder[cut + 1] = 0;
+    if (!is_absolute_path(folder)) {
+        std::free(folder);
         return false;
-    platform::reg_set_value_ex(key, kMacroPathValue, REG_SZ, macro_folder,
-                               static_cast<DWORD>(text_length(macro_folder) + 1));
-    platform::reg_flush_key(key);
-    platform::reg_close_key(key);
+    }
+    folder[cut] = 0;
+    byte_string_adopt(editor_folder, reinterpret_cast<unsigned char*>(folder), cut + 1);
     return true;
 }
 

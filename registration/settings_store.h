@@ -1,10 +1,12 @@
-// The editor's settings in the registry of the current user: the menu list
+// The editor's settings in the registry: of the current user the menu list
 // ("Amacro"), the group names ("MacroGroup") and the macro folder
-// ("MacroPath"). Each operation opens its key, does its work and closes it.
+// ("MacroPath"); of the machine the editor's uninstall entry, which tells
+// where it is installed. Each operation opens its key, does its work and
+// closes it.
 #pragma once
 
-#include "package/cp932_text.h"
-#include "registration/byte_string.h"
+#include "base/byte_string.h"
+#include "base/cp932_text.h"
 
 namespace setup {
 
@@ -17,6 +19,14 @@ enum class SettingsRead { loaded, unreadable, out_of_memory };
 // to write its lists over the user's.
 SettingsRead load_group_name_table(ByteString& table);
 SettingsRead load_macro_list(ByteString& list);
+
+// The editor's folder, from its uninstall entry on the machine: the
+// "UninstallString" as stored (NUL added) and the folder, that string up to
+// its last backslash. False when the entry is missing, unreadable or has no
+// backslash, when the folder depends on the current drive or folder
+// ("\Uninst.exe"), or when memory runs out: the editor counts as not
+// installed then.
+bool load_editor_folder(ByteString& uninstall_string, ByteString& editor_folder);
 
 // "MacroPath" into a 520-byte buffer (empty when absent). False when the Env
 // key cannot be opened, or the stored path does not fit (an unusable path,

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # The benchmark of the install: builds what it needs, then, in a Wine session
-# of its own, measures SETUP.EXE against a plain program doing the same file
-# copies (install work) and showing one message box (start-up); several runs
-# each, alternating, given as the ratio of the medians. The scenario and the
-# measuring are in tests/e2e/bench_test.cpp. Run it on a quiet machine: other
-# work on the same cores shows in the figures.
+# of its own, measures SETUP.EXE against plain programs built with the same
+# flags (tests/fixtures):
+#   install work, a package of 10 macros and 10 files (20 MiB) into an empty
+#     menu, from the answered confirmation to the completion notice, against
+#     bench_baseline (a box, the same copies, a second box) and against
+#     bench_window_baseline (the same behind a progress window whose text is
+#     set, bar stepped and window repainted before each copy);
+#   start-up, from process creation to the first dialog, against
+#     bench_baseline showing one box; for comparison only, it also gives
+#     bench_window_baseline showing one box under its Common Controls 6
+#     manifest against the same, the part of the start-up that styled
+#     controls cost.
+# Each round runs every program once, in rotating order, on a machine reset
+# to the state before the first install; a figure is the median over the
+# rounds of the per-round ratio, printed with the times. Windows are watched
+# every millisecond and answered at once. The scenario and the measuring are
+# in tests/e2e/bench_test.cpp. Run it on a quiet machine: other work on the
+# same cores shows in the figures.
 #   scripts/bench.sh [gtest options]     SETUP_BUILD_DIR chooses the build folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +26,7 @@ build=${SETUP_BUILD_DIR:-$PWD/build/mingw}
 
 scripts/install-deps.sh
 cmake --preset mingw -B "$build"
-cmake --build "$build" -j "$(nproc)" --target e2e_tests
+cmake --build "$build" -j 8 --target e2e_tests
 
 export WINE_SESSION_DIR=$build/wine
 source scripts/wine-session.sh

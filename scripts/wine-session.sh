@@ -16,13 +16,21 @@ wine_session_start() {
 
     SESSION_XVFB_PID=""
     if [ "${SETUP_USE_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
-        local d=91
-        while [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ]; do d=$((d + 1)); done
-        Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
+        # Xvfb picks a free display itself and writes its number once it
+        # accepts connections, so two sessions starting at once cannot take
+        # the same one.
+        local display_file="$dir/xvfb.display"
+        rm -f "$display_file"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$display_file" >"$dir/xvfb.log" 2>&1 </dev/null &
         SESSION_XVFB_PID=$!
-        export DISPLAY=":$d"
-        local i
-        for i in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+        if ! session_wait_for 30 "Xvfb to accept connections" \
+            session_display_ready "$display_file" "$SESSION_XVFB_PID"; then
+            tail -n 20 "$dir/xvfb.log" >&2
+            wine_session_stop
+            return 1
+        fi
+        export DISPLAY=":$(head -n 1 "$display_file")"
     fi
 
     if [ ! -f "$WINEPREFIX/.settings-done" ]; then
@@ -42,9 +50,48 @@ wine_session_start() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -f -p >"$dir/wineserver.log" 2>&1 </dev/null &
     SESSION_WINESERVER_PID=$!
+    # A program started before the server listens would start a server of
+    # its own, and this one would give up.
+    if ! session_wait_for 30 "the wineserver to listen" \
+        session_wineserver_ready "$SESSION_WINESERVER_PID"; then
+        cat "$dir/wineserver.log" >&2
+        wine_session_stop
+        return 1
+    fi
     # Wine's own services start with the first program and keep its output
     # streams open; start them here so no test's output pipe is held.
     wine cmd.exe /c ver >"$dir/warmup.log" 2>&1 </dev/null
+}
+
+# session_wait_for SECONDS WHAT COMMAND...: runs COMMAND every tenth of a
+# second until it succeeds; fails when COMMAND answers 2 (it never will) or,
+# saying what did not happen, after SECONDS.
+session_wait_for() {
+    local seconds=$1 what=$2 status
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        status=0
+        "$@" || status=$?
+        [ "$status" = 0 ] && return 0
+        [ "$status" = 2 ] && return 1
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "wine-session: gave up waiting for $what after $seconds s" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+session_display_ready() {
+    kill -0 "$2" 2>/dev/null || { echo "wine-session: Xvfb ended" >&2; return 2; }
+    grep -qE '^[0-9]+$' "$1" 2>/dev/null
+}
+
+# The server works in the folder of its socket once it has made it.
+session_wineserver_ready() {
+    kill -0 "$1" 2>/dev/null || { echo "wine-session: the wineserver ended" >&2; return 2; }
+    [ -S "/proc/$1/cwd/socket" ]
 }
 
 wine_session_stop() {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/section_reader.h"
@@ -11,17 +11,6 @@
 namespace setup {
 
 namespace {
-
-constexpr char kUninstallOptionKey[] = "UnInstallOption";
-// Room for the longest base word of an entry key and any 32-bit number.
-using KeyName = char[sizeof kUninstallOptionKey + 11];
-
-std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
-                             char (&value)[kPathBuffer]) {
-    KeyName key;
-    numbered_key(key, "", index);
-    return folders.read_string(key, "", value, sizeof value);
-}
 
 struct SectionRemoval {
     const char* editor_folder;
@@ -33,8 +22,7 @@ void delete_entry_file(const SectionReader& entries, const char* file_key, const
     const auto& r = *static_cast<const SectionRemoval*>(context);
     char target[kPathBuffer];
     // A path that does not fit names no file this program could have put there.
-    if (resolve_target_path(entries, file_key, path_key, target) != kEntryResolved)
-        return;
+    if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved) return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
     platform::delete_file(target);
 }
@@ -51,12 +39,11 @@ int delete_section_files(const char* package_copy_path, const char* section,
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder) {
-    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
     char folder[kPathBuffer];
-    std::uint32_t count = 0;
-    while (read_made_folder(folders, count + 1, folder) > 0) ++count;
+    std::uint32_t count = walk_made_folders(package_copy_path, nullptr, nullptr);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
+    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
     for (std::uint32_t j = count; j > 0; --j) {
         if (read_made_folder(folders, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;

@@ -8,24 +8,6 @@ namespace setup {
 
 namespace {
 
-int show_message_template(HINSTANCE instance, int template_id, const char* text) {
-    return static_cast<int>(platform::dialog_box_param(instance, template_id, nullptr,
-                                                       message_dialog_proc,
-                                                       reinterpret_cast<LPARAM>(text)));
-}
-
-}  // namespace
-
-int show_setup_message(HINSTANCE instance, const char* text, int with_cancel) {
-    return show_message_template(instance, with_cancel == 1 ? IDD_SETUP_QUESTION : IDD_SETUP_NOTICE,
-                                 text);
-}
-
-int show_uninstall_message(HINSTANCE instance, const char* text, int with_cancel) {
-    return show_message_template(
-        instance, with_cancel == 1 ? IDD_UNINSTALL_QUESTION : IDD_UNINSTALL_NOTICE, text);
-}
-
 INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
@@ -43,6 +25,13 @@ INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         return FALSE;
     }
     return FALSE;
+}
+
+}  // namespace
+
+INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text) {
+    return platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
+                                      reinterpret_cast<LPARAM>(text));
 }
 
 int show_box(const char* text, UINT style) {

@@ -1,18 +1,33 @@
 // The program's message dialogs (two families with a side picture) and its
-// message boxes. Callers treat only 1 (OK) and 6 (Yes) as agreement.
+// message boxes. Of a box's answers callers treat only 6 (Yes) as agreement.
 #pragma once
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 namespace setup {
 
-// Template 101 (with_cancel exactly 1) or 102: OK gives 1, Cancel 2, -1 when
-// the dialog cannot be created.
-int show_setup_message(HINSTANCE instance, const char* text, int with_cancel);
-// Template 105 (with_cancel exactly 1) or 106.
-int show_uninstall_message(HINSTANCE instance, const char* text, int with_cancel);
+// A message dialog of one of the templates below, `text` in its message
+// field: OK gives 1, Cancel 2, -1 when the dialog cannot be created.
+INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text);
 
-INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The setup family: a notice with OK (template 102), or a question with OK
+// and Cancel (101) that is agreed to only by OK, not by Cancel nor when the
+// dialog cannot be created.
+inline void show_setup_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_SETUP_NOTICE, text);
+}
+inline bool ask_setup_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_SETUP_QUESTION, text) == IDOK;
+}
+// The uninstall family: templates 106 and 105.
+inline void show_uninstall_notice(HINSTANCE instance, const char* text) {
+    show_message_template(instance, IDD_UNINSTALL_NOTICE, text);
+}
+inline bool ask_uninstall_question(HINSTANCE instance, const char* text) {
+    return show_message_template(instance, IDD_UNINSTALL_QUESTION, text) == IDOK;
+}
 
 // A message box without owner window and with the program title as caption.
 int show_box(const char* text, UINT style);

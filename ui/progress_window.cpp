@@ -1,7 +1,11 @@
 #include "ui/progress_window.h"
 
 #include <commctrl.h>
+#include <cstdint>
+#include <cstdlib>
 
+#include "platform/files.h"
+#include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
 #include "ui/progress_status.h"
@@ -9,6 +13,30 @@
 namespace setup {
 
 namespace {
+
+// The window's PaintPace, in its DWLP_USER value; without one (it could not
+// be allocated) every change is painted.
+PaintPace* pace_of(HWND window) {
+    return reinterpret_cast<PaintPace*>(platform::get_dialog_user_data(window));
+}
+
+// No message loop runs while the copying goes on, so nothing reaches the
+// screen unless painted here. The texts paint themselves when set, which is
+// cheap; the bar would repaint itself inside every PBM_STEPIT, which costs
+// several times more, so its painting is held off during the step and the bar
+// marked for the window's next paint instead.
+void step_bar_held(HWND window) {
+    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, WM_SETREDRAW, FALSE, 0);
+    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
+    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, WM_SETREDRAW, TRUE, 0);
+    platform::invalidate_dlg_item(window, IDC_PROGRESS_BAR);
+}
+
+void paint(HWND window, bool paint_next) {
+    platform::update_window(window);
+    if (PaintPace* pace = pace_of(window))
+        pace_painted(*pace, platform::query_performance_counter(), paint_next);
+}
 
 void show_status(HWND window, int done, int total) {
     char status[kProgressStatusBuffer];
@@ -29,31 +57,48 @@ INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM 
 
 }  // namespace
 
-// No message loop runs while the copying goes on, so every change is painted
-// at once; otherwise the user would see an empty frame.
+// Painted at once: otherwise the user would see an empty frame.
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
     HWND window = platform::create_dialog_param(instance, IDD_PROGRESS, nullptr,
                                                 progress_dialog_proc,
                                                 LPARAM(DWORD(total) << 16));
-    if (window) platform::update_window(window);
+    if (!window) return window;
+    if (auto* pace = static_cast<PaintPace*>(std::malloc(sizeof(PaintPace)))) {
+        *pace = PaintPace{};
+        pace->ticks_per_second = platform::query_performance_frequency();
+        platform::set_dialog_user_data(window, LONG_PTR(pace));
+    }
+    paint(window, false);
     return window;
 }
 
+// The last entry's state is painted at once, and so is the change that
+// follows it: the work after the last copy shows no older count.
 void advance_progress(HWND window, int done, int total) {
     if (!window) return;
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
+    PaintPace* pace = pace_of(window);
+    if (pace) pace_copy_ended(*pace, platform::query_performance_counter());
+    step_bar_held(window);
     show_status(window, done, total);
-    platform::update_window(window);
+    if (!pace || done >= total) paint(window, true);
 }
 
-void show_copy_target(HWND window, const char* path) {
+void show_copy_target(HWND window, const char* path, const char* source) {
     if (!window) return;
     platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, path);
-    platform::update_window(window);
+    PaintPace* pace = pace_of(window);
+    if (!pace) return paint(window, true);
+    std::uint64_t bytes = 0;
+    bool sized = platform::get_file_size(source, bytes);
+    if (pace_paint_before_copy(*pace, platform::query_performance_counter(), sized, bytes))
+        paint(window, false);
+    pace_copy_started(*pace, platform::query_performance_counter(), sized, bytes);
 }
 
 void close_progress_window(HWND window) {
-    if (window) platform::destroy_window(window);
+    if (!window) return;
+    std::free(pace_of(window));
+    platform::destroy_window(window);
 }
 
 }  // namespace setup

@@ -1,5 +1,7 @@
 // The modeless progress window of the copying. No message loop runs while it
-// is open, so each change repaints it at once.
+// is open, so the window paints itself: every change reaches its controls at
+// once, and the screen before any copy that may last long enough to be seen;
+// states that follow each other within a frame may go unpainted.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,8 @@ namespace setup {
 
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total);
 void advance_progress(HWND window, int done, int total);
-void show_copy_target(HWND window, const char* path);
+// `path` is shown; `source` is the file about to be copied there.
+void show_copy_target(HWND window, const char* path, const char* source);
 void close_progress_window(HWND window);
 
 }  // namespace setup

@@ -18,6 +18,13 @@ bool delete_file(const char* path) { return DeleteFileA(path) != FALSE; }
 
 std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
 
+bool get_file_size(const char* path, std::uint64_t& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
 bool set_file_attributes(const char* path, std::uint32_t attributes) {
     return SetFileAttributesA(path, attributes) != FALSE;
 }

@@ -2,13 +2,23 @@
 
 namespace platform {
 
-LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, HKEY* key) {
-    return RegOpenKeyExA(root, path, 0, access, key);
+// A failed call may still have written to its key argument: only a key it
+// opened is kept.
+LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
+    key.reset();
+    HKEY opened;
+    LONG status = RegOpenKeyExA(root, path, 0, access, &opened);
+    if (status == ERROR_SUCCESS) key = RegistryKey(opened);
+    return status;
 }
 
-LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, HKEY* key) {
-    return RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                           key, nullptr);
+LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
+    key.reset();
+    HKEY created;
+    LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                  nullptr, &created, nullptr);
+    if (status == ERROR_SUCCESS) key = RegistryKey(created);
+    return status;
 }
 
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size) {

@@ -22,4 +22,16 @@ unsigned get_system_directory(char* out, std::size_t out_size) {
 
 const char* get_command_line() { return GetCommandLineA(); }
 
+std::uint64_t query_performance_counter() {
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return std::uint64_t(count.QuadPart);
+}
+
+std::uint64_t query_performance_frequency() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return std::uint64_t(frequency.QuadPart);
+}
+
 }  // namespace platform

@@ -1,15 +1,20 @@
 // The benchmark of scripts/bench.sh, kept out of the normal test run by its
-// DISABLED_ prefix. Two figures, each against the plain program
-// tests/fixtures/bench_baseline.exe (found beside the launch recorder):
+// DISABLED_ prefix. Three figures, and one for comparison, against the plain
+// programs of tests/fixtures (found beside the launch recorder):
 //   install work: 10 macros and 10 files of mixed sizes, 20 MiB in all, into
 //     an empty menu, from the moment the confirmation is answered to the
-//     moment the completion notice appears; the baseline answers a message
+//     moment the completion notice appears; bench_baseline answers a message
 //     box, copies the same files to the same targets and shows a second box;
-//   start-up: from process creation to the first dialog on screen; the
-//     baseline shows one message box.
-// Runs alternate; each figure is the ratio of the medians. Windows are
-// watched every millisecond and answered at once, so the time dialogs spend
-// on screen is in neither figure.
+//     bench_window_baseline does the same behind a progress window, its text
+//     set, its bar stepped and the window repainted before each copy;
+//   start-up: from process creation to the first dialog on screen;
+//     bench_baseline shows one message box; for comparison only,
+//     bench_window_baseline shows one under its Common Controls 6 manifest.
+// Each round runs every program once, in an order that rotates from round to
+// round; each figure is the median of the rounds' ratios, which a noisy
+// machine disturbs less than a ratio of medians. Windows are watched every
+// millisecond and answered at once, so the time dialogs spend on screen is in
+// no figure.
 #include <algorithm>
 #include <cstdio>
 
@@ -42,7 +47,7 @@ BOOL CALLBACK collect(HWND window, LPARAM parameter) {
     GetWindowThreadProcessId(window, &pid);
     char cls[16] = {};
     if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::string(cls) == "#32770" && !GetDlgItem(window, 1003))  // not the progress window
+        std::string(cls) == "#32770" && !GetDlgItem(window, 1002))  // not a progress window
         f->windows.push_back(window);
     return TRUE;
 }
@@ -92,11 +97,11 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-std::string list_of(const std::vector<double>& v) {
+std::string list_of(const std::vector<double>& v, const char* format = " %.1f") {
     std::string out;
     char one[32];
     for (double x : v) {
-        std::snprintf(one, sizeof one, " %.1f", x);
+        std::snprintf(one, sizeof one, format, x);
         out += one;
     }
     return out;
@@ -107,7 +112,9 @@ protected:
     void SetUp() override {
         Scenario::SetUp();
         std::string recorder = rig_paths().launch_recorder;
-        baseline_ = recorder.substr(0, recorder.rfind('\\') + 1) + "bench_baseline.exe";
+        std::string fixtures = recorder.substr(0, recorder.rfind('\\') + 1);
+        baseline_ = fixtures + "bench_baseline.exe";
+        window_baseline_ = fixtures + "bench_window_baseline.exe";
         macro_ = editor_ + "\\MACRO";
         package_ = root_ + "\\pkg";
         make_folders(package_);
@@ -176,36 +183,59 @@ protected:
         return t1 - s.created_at;
     }
 
-    std::string baseline_, macro_, package_, list_;
+    std::string baseline_, window_baseline_, macro_, package_, list_;
 };
+
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return r;
+}
+
+void print_figure(const char* what, const std::vector<double>& setup,
+                  const std::vector<double>& base, const char* target) {
+    std::vector<double> r = ratios(setup, base);
+    std::printf("%s median %.1f ms against %.1f ms\n  per-round ratios%s\n  median ratio %.2f "
+                "(target %s)\n",
+                what, median(setup), median(base), list_of(r, " %.2f").c_str(), median(r), target);
+}
 
 TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::string setup = "\"" + package_ + "\\SETUP.EXE\"";
     std::string plain = "\"" + baseline_ + "\"";
-    std::vector<double> setup_work, plain_work, setup_start, plain_start;
-    for (int run = 0; run < kRuns; ++run) {
+    std::string windowed = "\"" + window_baseline_ + "\"";
+    std::vector<double> setup_work, plain_work, window_work, setup_start, plain_start,
+        styled_start;
+    auto run_work = [&](int which) {
         fresh_machine();
-        setup_work.push_back(timed_work(setup));
+        if (which == 0) setup_work.push_back(timed_work(setup));
+        if (which == 1) plain_work.push_back(timed_work(plain + " copy " + list_));
+        if (which == 2) window_work.push_back(timed_work(windowed + " copy " + list_));
         EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
-        fresh_machine();
-        plain_work.push_back(timed_work(plain + " copy " + list_));
-        EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
-    }
+    };
+    for (int run = 0; run < kRuns; ++run)
+        for (int k = 0; k < 3; ++k) run_work((run + k) % 3);
     fresh_machine();
-    for (int run = 0; run < kRuns; ++run) {
-        setup_start.push_back(timed_start(setup, true));
-        plain_start.push_back(timed_start(plain + " box", false));
-    }
-    double work = median(setup_work) / median(plain_work);
-    double started = median(setup_start) / median(plain_start);
-    std::printf("install work (ms): SETUP%s\n                   baseline%s\n", list_of(setup_work).c_str(),
-                list_of(plain_work).c_str());
-    std::printf("start-up (ms):     SETUP%s\n                   baseline%s\n", list_of(setup_start).c_str(),
-                list_of(plain_start).c_str());
-    std::printf("install work: median %.1f ms against %.1f ms, ratio %.2f (target 1.25)\n",
-                median(setup_work), median(plain_work), work);
-    std::printf("start-up:     median %.1f ms against %.1f ms, ratio %.2f (target 1.20)\n",
-                median(setup_start), median(plain_start), started);
+    auto run_start = [&](int which) {
+        if (which == 0) setup_start.push_back(timed_start(setup, true));
+        if (which == 1) plain_start.push_back(timed_start(plain + " box", false));
+        if (which == 2) styled_start.push_back(timed_start(windowed + " box", false));
+    };
+    for (int run = 0; run < kRuns; ++run)
+        for (int k = 0; k < 3; ++k) run_start((run + k) % 3);
+    std::printf("install work (ms): SETUP%s\n", list_of(setup_work).c_str());
+    std::printf("  box-copy-box baseline%s\n", list_of(plain_work).c_str());
+    std::printf("  windowed baseline    %s\n", list_of(window_work).c_str());
+    std::printf("start-up (ms):     SETUP%s\n", list_of(setup_start).c_str());
+    std::printf("  one-box baseline     %s\n", list_of(plain_start).c_str());
+    std::printf("  one box, Common Controls 6%s\n", list_of(styled_start).c_str());
+    print_figure("install work / box-copy-box:", setup_work, plain_work, "about 1.9 at best");
+    print_figure("install work / windowed baseline:", setup_work, window_work, "1.05");
+    print_figure("start-up / one box:", setup_start, plain_start, "1.05");
+    // Not a target: how much of the start-up is the cost of the styled
+    // controls alone, which the plain one-box program does not pay.
+    print_figure("one box with Common Controls 6 / one box:", styled_start, plain_start,
+                 "none, for comparison");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and every way the run can end early. Each scenario compares what changed
 // in the registry and on disk with exactly what the run must leave.
 #include "tests/e2e/scenario.h"
+#include "tests/common/wait_until.h"
 #include "tests/common/write_lock.h"
 
 #include <sddl.h>
@@ -585,11 +586,14 @@ TEST_F(Install, LaunchWithFolderTokensParametersAndWorkingFolder) {
     RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
     ASSERT_EQ(dialogs(r).size(), 2u) << r.transcript();
     EXPECT_EQ(registry_changed(before), one_macro_registry());
+    // The launched program runs on after the run: its record is complete
+    // once both lines are in (it holds the file unshared until then).
     std::string record = macro_ + "\\tools\\launch-record.txt";
-    for (int i = 0; i < 100 && !file_exists(record); ++i) Sleep(50);
-    Sleep(100);
-    std::string lines = read_file(record);
-    ASSERT_FALSE(lines.empty()) << "nothing was launched";
+    std::string lines;
+    ASSERT_TRUE(test_wait::wait_until(10000, [&] {
+        lines = read_file(record);
+        return std::count(lines.begin(), lines.end(), '\n') >= 2;
+    })) << "no complete launch record within 10 s: [" << lines << "]";
     std::string command = lines.substr(0, lines.find('\n'));
     std::string folder = lines.substr(lines.find('\n') + 1);
     folder = folder.substr(0, folder.find('\n'));
@@ -704,6 +708,19 @@ TEST_F(Install, MissingSourceFileEndsTheRunAtItsEntry) {
     EXPECT_EQ(d[1].progress_target, macro_ + "\\b.mac");
     EXPECT_EQ(registry_changed(before), new_record({{"1", dword(1)}}));
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\a.mac", "macro a"}}));
+}
+
+// A long macro folder without blanks makes the failure box wider than the
+// screen, centred with its icon off the screen: the user drags it into view.
+TEST_F(Install, CopyFailureBoxWiderThanTheScreen) {
+    macro_ = editor_ + "\\" + std::string(190, 'm');
+    editor();
+    std::string pkg = package(zms(kTwoMacros, kMainMenu), {{"a.mac", "macro a"}});  // no b.mac
+    RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_box(d[1], macro_ + "\\b.mac" + kCopyFailed, BoxIcon::warning);
+    EXPECT_EQ(d[1].unclear, "");
 }
 
 }  // namespace

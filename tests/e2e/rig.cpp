@@ -1,5 +1,7 @@
 #include "tests/e2e/rig.h"
 
+#include "tests/common/wait_until.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +13,14 @@ namespace e2e {
 namespace {
 
 RigPaths g_paths;
+
+using test_wait::wait_until;
+
+// How long the rig waits for the screen or a window to show what it reads.
+// A busy machine paints late; a reading that is still unclear after this is
+// reported as such, never guessed.
+constexpr DWORD kReadBoundMs = 5000;
+constexpr DWORD kRepaintPollMs = 25;
 
 std::string windows_path(std::string unix_or_windows) {
     if (!unix_or_windows.empty() && unix_or_windows[0] == '/') {
@@ -24,7 +34,7 @@ std::string window_text(HWND window) {
     wchar_t buffer[4096];
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
-                             SMTO_ABORTIFHUNG, 2000, &length))
+                             SMTO_NORMAL, kReadBoundMs, &length))
         return "";
     buffer[std::min<DWORD_PTR>(length, 4095)] = 0;
     return narrow(buffer);
@@ -113,77 +123,128 @@ long best_match(const Pixels& screen, const Pixels& picture) {
     return best;
 }
 
-// Which family's side picture a message dialog shows.
-bool shows_uninstall_picture(HWND dialog) {
+enum class Family { setup, uninstall, unclear };
+
+// Which family's side picture a message dialog shows, once the screen shows
+// one of the two clearly; `unclear` gets the scores when it never does.
+Family read_family(HWND dialog, std::string& unclear) {
     static Pixels setup_side = load_bitmap_file(g_paths.resources + "\\setup_side.bmp");
     static Pixels uninstall_side = load_bitmap_file(g_paths.resources + "\\uninstall_side.bmp");
+    if (setup_side.colours.empty() || uninstall_side.colours.empty()) {
+        unclear = "side pictures not loaded from " + to_utf8(g_paths.resources);
+        return Family::unclear;
+    }
     HWND picture = nullptr;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
-    if (!picture || setup_side.colours.empty()) return false;
-    // A dialog just shown may not be painted yet: look again until one of
-    // the two pictures is clearly on the screen.
+    if (!picture) {
+        unclear = "no side picture";
+        return Family::unclear;
+    }
     // The pictures differ in a 20 x 20 mark block alone; the rest of the
-    // control may be clipped or framed, so a clear lead decides.
-    long enough = long(setup_side.colours.size()) * 4 / 10;
+    // control may be clipped or framed, so a clear lead decides, once enough
+    // of either is painted.
+    const long enough = long(setup_side.colours.size()) * 4 / 10;
     const long lead = 200;
     long as_uninstall = 0, as_setup = 0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    bool clear = wait_until(kReadBoundMs, [&] {
         RECT r;
         GetWindowRect(picture, &r);
         Pixels screen = capture_screen(r);
         as_uninstall = best_match(screen, uninstall_side);
         as_setup = best_match(screen, setup_side);
-        if (std::max(as_uninstall, as_setup) >= enough && std::labs(as_uninstall - as_setup) >= lead)
-            break;
-        Sleep(25);
+        return std::max(as_uninstall, as_setup) >= enough && std::labs(as_uninstall - as_setup) >= lead;
+    }, kRepaintPollMs);
+    if (!clear) {
+        unclear = "side picture: pixels like the setup picture " + std::to_string(as_setup) +
+                  ", like the uninstall picture " + std::to_string(as_uninstall) + " (needed " +
+                  std::to_string(enough) + " and a lead of " + std::to_string(lead) + ")";
+        return Family::unclear;
     }
-    return as_uninstall > as_setup;
+    return as_uninstall > as_setup ? Family::uninstall : Family::setup;
 }
 
-// Which standard icon a message box shows: drawn here on the same background
-// and compared with what is on the screen.
-BoxIcon box_icon(HWND box) {
+long difference(const Pixels& a, const Pixels& b) {
+    long sum = 0;
+    for (std::size_t i = 0; i < a.colours.size() && i < b.colours.size(); ++i)
+        sum += colour_distance(a.colours[i], b.colours[i]);
+    return sum;
+}
+
+// A standard icon as the system draws it on a plain background.
+Pixels drawn_icon(LPCSTR id, COLORREF background) {
+    Pixels p;
+    p.width = p.height = 32;
+    HDC screen_dc = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen_dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, 32, 32);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(background);
+    RECT all{0, 0, 32, 32};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    if (id) DrawIconEx(memory, 0, 0, LoadIconA(nullptr, id), 32, 32, 0, nullptr, DI_NORMAL);
+    p.colours.resize(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) p.colours[std::size_t(y) * 32 + x] = GetPixel(memory, x, y);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen_dc);
+    return p;
+}
+
+struct IconReading {
+    BoxIcon icon = BoxIcon::unknown;
+    std::string unclear;
+};
+
+// Which standard icon a message box shows: each is drawn here on the
+// background the screen shows and compared with the screen. The icon is
+// painted after the box's texts, so one reading is taken only when one icon
+// is clearly nearer than every other and than the bare background, and the
+// next capture agrees.
+IconReading read_box_icon(HWND box) {
     HWND icon = GetDlgItem(box, 1088);
-    if (!icon || !IsWindowVisible(icon)) return BoxIcon::none;
+    if (!icon || !IsWindowVisible(icon)) return {BoxIcon::none, ""};
     DWORD_PTR handle = 0;
-    if (SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &handle) && handle == 0)
-        return BoxIcon::none;
-    RECT r;
-    GetWindowRect(icon, &r);
-    r.right = r.left + 32;
-    r.bottom = r.top + 32;
-    Pixels screen = capture_screen(r);
-    if (screen.colours.empty()) return BoxIcon::unknown;
-    struct Candidate { LPCSTR id; BoxIcon icon; } candidates[] = {
-        {IDI_HAND, BoxIcon::error}, {IDI_EXCLAMATION, BoxIcon::warning},
-        {IDI_ASTERISK, BoxIcon::information}, {IDI_QUESTION, BoxIcon::question}};
-    COLORREF background = screen.at(0, 0);
-    BoxIcon best = BoxIcon::unknown;
-    long best_distance = -1;
-    for (const auto& c : candidates) {
-        HDC screen_dc = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen_dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, 32, 32);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        HBRUSH brush = CreateSolidBrush(background);
-        RECT all{0, 0, 32, 32};
-        FillRect(memory, &all, brush);
-        DeleteObject(brush);
-        DrawIconEx(memory, 0, 0, LoadIconA(nullptr, c.id), 32, 32, 0, nullptr, DI_NORMAL);
-        long distance = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) distance += colour_distance(GetPixel(memory, x, y), screen.at(x, y));
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen_dc);
-        if (best_distance < 0 || distance < best_distance) {
-            best_distance = distance;
-            best = c.icon;
+    if (SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_NORMAL, kReadBoundMs, &handle) && handle == 0)
+        return {BoxIcon::none, ""};
+    struct Candidate { LPCSTR id; BoxIcon icon; const char* name; } candidates[] = {
+        {IDI_HAND, BoxIcon::error, "error"}, {IDI_EXCLAMATION, BoxIcon::warning, "warning"},
+        {IDI_ASTERISK, BoxIcon::information, "information"}, {IDI_QUESTION, BoxIcon::question, "question"}};
+    BoxIcon previous = BoxIcon::unknown, reading = BoxIcon::unknown;
+    std::string scores;
+    bool clear = wait_until(kReadBoundMs, [&] {
+        RECT r;
+        GetWindowRect(icon, &r);
+        r.right = r.left + 32;
+        r.bottom = r.top + 32;
+        Pixels screen = capture_screen(r);
+        if (screen.colours.empty()) return false;
+        COLORREF background = screen.at(0, 0);
+        long bare = difference(screen, drawn_icon(nullptr, background));
+        scores = "icon differences (0 is a match):";
+        long best = -1, second = -1;
+        BoxIcon nearest = BoxIcon::unknown;
+        for (const auto& c : candidates) {
+            long d = difference(screen, drawn_icon(c.id, background));
+            scores += std::string(" ") + c.name + "=" + std::to_string(d);
+            if (best < 0 || d < best) {
+                second = best;
+                best = d;
+                nearest = c.icon;
+            } else if (second < 0 || d < second) {
+                second = d;
+            }
         }
-    }
-    return best;
+        scores += " bare background=" + std::to_string(bare);
+        previous = reading;
+        reading = best * 4 <= second && best * 4 <= bare ? nearest : BoxIcon::unknown;
+        return reading != BoxIcon::unknown && reading == previous;
+    }, kRepaintPollMs);
+    if (!clear) return {BoxIcon::unknown, scores};
+    return {reading, ""};
 }
 
 void save_screenshot(HWND window, const std::string& folder, int index, Kind kind) {
@@ -218,6 +279,39 @@ void save_screenshot(HWND window, const std::string& folder, int index, Kind kin
     write_file(path, out);
 }
 
+// The texts a person reads first: the caption and the message, once the
+// window has them.
+bool texts_set(HWND window) {
+    if (window_text(window).empty()) return false;
+    for (int id : {1001, 1005})  // a message dialog's text, the overwrite question's
+        if (HWND message = GetDlgItem(window, id)) return !window_text(message).empty();
+    if (GetDlgItem(window, 1003)) return true;  // the progress window: its texts change as it goes
+    if (HWND message = GetDlgItem(window, 0xFFFF)) return !window_text(message).empty();
+    return true;
+}
+
+// A window partly off the screen is moved into view as a person would drag
+// it: a box wider than the screen (a long path without blanks) is centred
+// with its left part and its icon off the screen.
+void bring_into_view(HWND window) {
+    RECT r;
+    if (!GetWindowRect(window, &r)) return;
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    int x = r.left, y = r.top;
+    if (r.right > right) x -= r.right - right;
+    if (x < left) x = left;  // wider than the screen: its left part, where the icon is
+    if (r.bottom > bottom) y -= r.bottom - bottom;
+    if (y < top) y = top;
+    if (x == r.left && y == r.top) return;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    wait_until(kReadBoundMs, [&] {
+        RECT now;
+        return !GetWindowRect(window, &now) || (now.left == x && now.top == y);
+    });
+}
+
 Shown describe_window(HWND window) {
     Shown s;
     s.caption = window_text(window);
@@ -237,9 +331,11 @@ Shown describe_window(HWND window) {
     bool has_cancel = ids.count(IDCANCEL) != 0;
     if (ids.count(1001) && ids.count(1000)) {
         s.text = s.controls[1001];
-        bool uninstall = shows_uninstall_picture(window);
-        s.kind = uninstall ? (has_cancel ? Kind::uninstall_question : Kind::uninstall_notice)
-                           : (has_cancel ? Kind::setup_question : Kind::setup_notice);
+        Family family = read_family(window, s.unclear);
+        if (family == Family::uninstall)
+            s.kind = has_cancel ? Kind::uninstall_question : Kind::uninstall_notice;
+        else if (family == Family::setup)
+            s.kind = has_cancel ? Kind::setup_question : Kind::setup_notice;
     } else if (ids.count(1002) && ids.count(1003) && ids.count(1004)) {
         s.kind = Kind::progress;
         s.progress_status = s.controls[1003];
@@ -250,7 +346,9 @@ Shown describe_window(HWND window) {
     } else if (ids.count(0xFFFF)) {
         s.kind = Kind::box;
         s.text = s.controls[0xFFFF];
-        s.icon = box_icon(window);
+        IconReading icon = read_box_icon(window);
+        s.icon = icon.icon;
+        s.unclear = icon.unclear;
     }
     return s;
 }
@@ -312,6 +410,7 @@ std::string RunResult::transcript() const {
         out += "#" + std::to_string(i + 1) + " " + kind_name(s.kind);
         if (s.kind == Kind::box) out += std::string(" icon=") + icons[int(s.icon)];
         out += " caption=[" + to_utf8(s.caption) + "]\n  text=[" + to_utf8(s.text) + "]\n";
+        if (!s.unclear.empty()) out += "  unclear: " + s.unclear + "\n";
         if (!s.progress_status.empty() || !s.progress_target.empty())
             out += "  progress=[" + to_utf8(s.progress_status) + "] target=[" +
                    to_utf8(s.progress_target) + "]\n";
@@ -319,6 +418,17 @@ std::string RunResult::transcript() const {
     out += "exit=" + std::to_string(exit_code) + (timed_out ? " (timed out)" : "") +
            (script_exhausted ? " (script ran out)" : "") + "\n";
     return out;
+}
+
+Shown read_window(HWND window) {
+    bool texts = wait_until(kReadBoundMs, [&] { return !IsWindow(window) || texts_set(window); });
+    bring_into_view(window);
+    Shown s = describe_window(window);
+    if (!texts) {
+        if (!s.unclear.empty()) s.unclear += "; ";
+        s.unclear += "caption or message still empty after " + std::to_string(kReadBoundMs) + " ms";
+    }
+    return s;
 }
 
 RunResult run_program(const RunOptions& options, const Answerer& answer) {
@@ -380,16 +490,10 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
         });
         for (HWND w : finder.windows) {
             if (answered.count(w) && IsWindow(w)) continue;
-            // Let the window finish painting before it is read.
-            Sleep(60);
-            // Every window of the program has a caption; on a loaded machine
-            // one may be visible a moment before its texts are set.
-            for (int i = 0; i < 300 && IsWindow(w) && window_text(w).empty(); ++i) Sleep(10);
-            if (!IsWindow(w) || !IsWindowVisible(w)) continue;
-            Shown s = describe_window(w);
+            Shown s = read_window(w);
             // A window that closed while it was being read (the progress
             // window at the end of a short install) is not one to answer.
-            if (!IsWindow(w)) continue;
+            if (!IsWindow(w) || !IsWindowVisible(w)) continue;
             if (s.kind == Kind::progress) {
                 progress = w;
                 if (!seen_progress.count(w)) {
@@ -418,8 +522,10 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
             }
             deliver(w, process.dwThreadId, reply);
             // Wait for this window to go before looking again.
-            for (int i = 0; i < 500 && IsWindow(w) && IsWindowVisible(w); ++i)
-                if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+            wait_until(DWORD(options.timeout_ms), [&] {
+                return !IsWindow(w) || !IsWindowVisible(w) ||
+                       WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+            });
             if (getenv("E2E_TIMING")) fprintf(stderr, "window %d gone at %lu ms\n", index, GetTickCount() - start);
         }
     }

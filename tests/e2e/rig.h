@@ -38,6 +38,7 @@ struct Shown {
     bool has_close_box = false;
     std::string progress_status;          // the progress window, when open behind
     std::string progress_target;
+    std::string unclear;  // what the screen did not show clearly within the bound, with the scores
 };
 
 struct Reply {
@@ -73,6 +74,8 @@ struct RunOptions {
 };
 
 RunResult run_program(const RunOptions& options, const Answerer& answer);
+// Reads one window of another thread or process as run_program does.
+Shown read_window(HWND window);
 // Answers the windows in order from a script; any window beyond it is
 // answered with Escape and marks the run as having run out of script.
 RunResult run_scripted(const RunOptions& options, std::vector<Reply> script);

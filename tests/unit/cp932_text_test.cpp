@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 using namespace setup;
 
@@ -32,6 +32,9 @@ TEST(Cp932Text, SplitsOnlyAtRealBackslashes) {
         SCOPED_TRACE(c.path);
         long at = last_backslash(c.path);
         EXPECT_EQ(std::string(c.path, at < 0 ? 0 : at), c.folder);
+        char folder[kPathBuffer];
+        EXPECT_TRUE(copy_folder_part(folder, c.path));
+        EXPECT_STREQ(folder, c.folder);
         EXPECT_STREQ(after_last_backslash(c.path), c.name);
         EXPECT_EQ(ends_with_backslash(c.path), c.trailing);
     }
@@ -85,11 +88,12 @@ TEST(Cp932Text, BoundedCopiesNeverCutAPath) {
 }
 
 TEST(Cp932Text, NumbersAndKeys) {
+    char number[kDecimalBuffer];
+    format_decimal(number, 0);
+    EXPECT_STREQ(number, "0");
+    format_decimal(number, 4294967295u);
+    EXPECT_STREQ(number, "4294967295");
     char out[24];
-    format_decimal(out, 0);
-    EXPECT_STREQ(out, "0");
-    format_decimal(out, 4294967295u);
-    EXPECT_STREQ(out, "4294967295");
     numbered_key(out, "FileName", 10);
     EXPECT_STREQ(out, "FileName10");
     numbered_key(out, "", 1000);

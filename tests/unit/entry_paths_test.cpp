@@ -55,7 +55,7 @@ TEST(EntryPaths, SourcePaths) {
     };
     for (const auto& c : cases) {
         Path out;
-        EXPECT_EQ(source_path_from_value("D:\\PKG", c.file, out.text), kEntryResolved);
+        EXPECT_EQ(source_path_from_value("D:\\PKG", c.file, out.text), EntryStatus::resolved);
         EXPECT_EQ(out.str(), c.result);
     }
 }
@@ -80,7 +80,7 @@ TEST(EntryPaths, TargetPathsBeforeAndAfterExpansion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " | " + c.path);
         Path out;
-        ASSERT_EQ(target_path_from_values(c.file.c_str(), c.path.c_str(), out.text), kEntryResolved);
+        ASSERT_EQ(target_path_from_values(c.file.c_str(), c.path.c_str(), out.text), EntryStatus::resolved);
         EXPECT_EQ(out.str(), c.target);
         EXPECT_EQ(expanded(out.str(), true), c.expanded);
     }
@@ -88,9 +88,9 @@ TEST(EntryPaths, TargetPathsBeforeAndAfterExpansion) {
 
 TEST(EntryPaths, EmptyFileValueIsAMissingEntryAndLeavesTheOutputAlone) {
     Path out("before");
-    EXPECT_EQ(source_path_from_value("D:\\PKG", "", out.text), kEntryMissing);
-    EXPECT_EQ(target_path_from_values("", "", out.text), kEntryMissing);
-    EXPECT_EQ(target_path_from_values("", "\\windowsdir\\x.dll", out.text), kEntryMissing);
+    EXPECT_EQ(source_path_from_value("D:\\PKG", "", out.text), EntryStatus::missing);
+    EXPECT_EQ(target_path_from_values("", "", out.text), EntryStatus::missing);
+    EXPECT_EQ(target_path_from_values("", "\\windowsdir\\x.dll", out.text), EntryStatus::missing);
     EXPECT_EQ(out.str(), "before");
 }
 
@@ -136,18 +136,18 @@ TEST(EntryPaths, ResultsPastTheBufferAreRefusedNotCut) {
     // Source: folder, backslash and file value; 519 bytes fit, 520 do not.
     Path out("kept");
     EXPECT_EQ(source_path_from_value(folder.c_str(), std::string(18, 'a').c_str(), out.text),
-              kEntryResolved);
+              EntryStatus::resolved);
     EXPECT_EQ(out.str().size(), 519u);
     out = Path("kept");
     EXPECT_EQ(source_path_from_value(folder.c_str(), std::string(19, 'a').c_str(), out.text),
-              kEntryTooLong);
+              EntryStatus::too_long);
     EXPECT_EQ(out.str(), "kept");
 
     // Target: a path value ending in a backslash and the file's name.
     const std::string long_path = std::string(514, 'p') + "\\";  // 515 bytes
-    EXPECT_EQ(target_path_from_values("sub\\a.mac", long_path.c_str(), out.text), kEntryTooLong);
+    EXPECT_EQ(target_path_from_values("sub\\a.mac", long_path.c_str(), out.text), EntryStatus::too_long);
     EXPECT_EQ(out.str(), "kept");
-    EXPECT_EQ(target_path_from_values("sub\\a.ma", long_path.c_str(), out.text), kEntryResolved);
+    EXPECT_EQ(target_path_from_values("sub\\a.ma", long_path.c_str(), out.text), EntryStatus::resolved);
     EXPECT_EQ(out.str(), long_path + "a.ma");
 
     // Expansion: the replacement and the rest, or the macro folder and the path.

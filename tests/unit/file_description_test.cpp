@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "transfer/file_description.h"
+#include "ui/file_description.h"
 #include "ui/text_format.h"
 
 namespace setup {

@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
+#include "ui/overwrite_dialog.h"
 #include "ui/progress_window.h"
 
 namespace {
@@ -132,11 +134,15 @@ private:
                 answered.push_back(w);
                 Seen s;
                 s.overwrite = GetDlgItem(w, 1005) != nullptr;
-                // A loaded machine may show the window before its texts are set.
+                // A loaded machine may show the window before its texts are set;
+                // the overwrite question also shows both files and its symbol.
                 HWND message = GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF);
-                for (int i = 0; i < 300 && (text_of(w).empty() || text_of(message).empty()); ++i)
-                    Sleep(10);
-                Sleep(30);
+                test_wait::wait_until(5000, [&] {
+                    if (text_of(w).empty() || text_of(message).empty()) return false;
+                    return !s.overwrite || (!text_of(GetDlgItem(w, 1011)).empty() &&
+                                            !text_of(GetDlgItem(w, 1012)).empty() &&
+                                            SendDlgItemMessageA(w, 1008, STM_GETICON, 0, 0) != 0);
+                });
                 s.caption = text_of(w);
                 s.text = text_of(GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF));
                 s.owner = GetWindow(w, GW_OWNER);
@@ -199,7 +205,7 @@ protected:
 
     std::string target() const { return macros_ + "\\a.mac"; }
 
-    int copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
+    CopyOutcome copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
         std::string path_key = std::string("Path") + (key + 8);  // FileNameN -> PathN
         return copy_entry(setup_module(), package_.c_str(), "Install Macros", key,
                           path_key.c_str(), source_.c_str(), editor_.c_str(),
@@ -218,20 +224,20 @@ TEST_F(CopyEntry, OutcomesWithoutAQuestion) {
     // Source and target the same file, named in another letter case.
     std::string upper = source_;
     for (char& c : upper) c = char(toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(copy("FileName1", overwrite_all, upper), copy_same_file);
+    EXPECT_EQ(copy("FileName1", overwrite_all, upper), CopyOutcome::same_file);
     EXPECT_EQ(progress_target(), upper + "\\a.mac");
     EXPECT_EQ(read_file(source_ + "\\a.mac"), "new macro");
 
-    EXPECT_EQ(copy("FileName9", overwrite_all), copy_entry_missing);
+    EXPECT_EQ(copy("FileName9", overwrite_all), CopyOutcome::entry_missing);
     EXPECT_EQ(progress_target(), upper + "\\a.mac");  // a missing entry shows nothing
 
-    EXPECT_EQ(copy("FileName1", overwrite_all), copy_copied);
+    EXPECT_EQ(copy("FileName1", overwrite_all), CopyOutcome::copied);
     EXPECT_EQ(read_file(target()), "new macro");
     EXPECT_EQ(progress_target(), target());
 
     write_file(target(), "old macro");
     overwrite_all = true;
-    EXPECT_EQ(copy("FileName1", overwrite_all), copy_copied);
+    EXPECT_EQ(copy("FileName1", overwrite_all), CopyOutcome::copied);
     EXPECT_EQ(read_file(target()), "new macro");
     EXPECT_TRUE(overwrite_all);
     EXPECT_TRUE(answering.stop().empty());
@@ -240,12 +246,12 @@ TEST_F(CopyEntry, OutcomesWithoutAQuestion) {
 TEST_F(CopyEntry, FailuresNameTheTarget) {
     bool overwrite_all = false;
     Answering answering({Answer::ok, Answer::ok, Answer::ok});
-    EXPECT_EQ(copy("FileName2", overwrite_all), copy_failed);  // no such source file
+    EXPECT_EQ(copy("FileName2", overwrite_all), CopyOutcome::failed);  // no such source file
     EXPECT_EQ(progress_target(), macros_ + "\\gone.mac");
     // A target that would not fit once placed in the macro folder is never cut.
-    EXPECT_EQ(copy("FileName3", overwrite_all), copy_failed);
+    EXPECT_EQ(copy("FileName3", overwrite_all), CopyOutcome::failed);
     // The same path as the source, but no file there: not a file in place.
-    EXPECT_EQ(copy("FileName2", overwrite_all, source_), copy_failed);
+    EXPECT_EQ(copy("FileName2", overwrite_all, source_), CopyOutcome::failed);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].text, source_ + "\\gone.mac" + kCopyFailed);
@@ -259,15 +265,15 @@ TEST_F(CopyEntry, FailuresNameTheTarget) {
 TEST_F(CopyEntry, EachAnswerToTheOverwriteQuestion) {
     struct Case {
         Answer answer;
-        int outcome;
+        CopyOutcome outcome;
         const char* content_after;
         bool overwrite_all_after;
         bool cancelled_box;
     } cases[] = {
-        {Answer::yes, copy_copied, "new macro", false, false},
-        {Answer::all, copy_copied, "new macro", true, false},
-        {Answer::no, copy_kept, "old macro", false, false},
-        {Answer::cancel, copy_cancelled, "old macro", false, true},
+        {Answer::yes, CopyOutcome::copied, "new macro", false, false},
+        {Answer::all, CopyOutcome::copied, "new macro", true, false},
+        {Answer::no, CopyOutcome::kept, "old macro", false, false},
+        {Answer::cancel, CopyOutcome::cancelled, "old macro", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
@@ -305,7 +311,7 @@ TEST_F(CopyEntry, BothFileIconsAreTheNewFilesTypeIcon) {
     write_file(macros_ + "\\tool.exe", "old");
     bool overwrite_all = false;
     Answering answering({Answer::no});
-    EXPECT_EQ(copy("FileName4", overwrite_all), copy_kept);
+    EXPECT_EQ(copy("FileName4", overwrite_all), CopyOutcome::kept);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].new_icon, nullptr);
@@ -322,7 +328,7 @@ TEST_F(CopyEntry, NamesThatDifferInASecondByteAreTwoFiles) {
     DeleteFileA((source_ + "\\ヂ.MAC").c_str());
     bool overwrite_all = false;
     Answering answering({});
-    EXPECT_EQ(copy("FileName5", overwrite_all, source_), copy_copied);
+    EXPECT_EQ(copy("FileName5", overwrite_all, source_), CopyOutcome::copied);
     EXPECT_EQ(read_file(source_ + "\\ヂ.MAC"), "new macro");
     EXPECT_TRUE(answering.stop().empty());
 }
@@ -336,7 +342,7 @@ TEST_F(CopyEntry, ANameCutByItsBufferIsNotCopied) {
                                package_.c_str());
     bool overwrite_all = false;
     Answering answering({Answer::ok});
-    EXPECT_EQ(copy("FileName6", overwrite_all), copy_failed);
+    EXPECT_EQ(copy("FileName6", overwrite_all), CopyOutcome::failed);
     std::vector<Seen> seen = answering.stop();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, kCopyFailed);
@@ -373,11 +379,32 @@ TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
 
 bool paint_pending(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
 
-TEST(ProgressWindow, ShowsEachChangeAtOnceWithoutAMessageLoop) {
+// A file of `size` bytes in the temporary folder, as the source of a copy.
+std::string temporary_source(const char* name, std::size_t size) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    std::string path = std::string(folder) + name;
+    write_file(path, std::string(size, 'x'));
+    return path;
+}
+
+// Every change reaches the controls at once; the screen may lag behind only
+// while states follow each other within a frame, never before a copy that
+// can be watched (a large source, or one whose size is unknown) nor after
+// the last entry's state.
+TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     if (!setup_module()) GTEST_SKIP() << "SETUP_EXE_PATH not given";
+    std::string large = temporary_source("progress_large.dat", 64 << 10);
+    std::string small = temporary_source("progress_small.dat", 10);
+    std::string missing = large + ".missing";
     HWND w = open_progress_window(setup_module(), 5);
     ASSERT_NE(w, nullptr);
     HWND bar = GetDlgItem(w, 1002), status = GetDlgItem(w, 1003), target = GetDlgItem(w, 1004);
+    auto nothing_pending = [&] {
+        for (HWND x : {w, bar, status, target})
+            if (paint_pending(x)) return false;
+        return true;
+    };
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
     EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_SYSMENU, 0);  // no close box
@@ -387,21 +414,34 @@ TEST(ProgressWindow, ShowsEachChangeAtOnceWithoutAMessageLoop) {
     EXPECT_EQ(range.iLow, 0);
     EXPECT_EQ(range.iHigh, 5);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
-    for (HWND x : {w, bar, status, target}) EXPECT_FALSE(paint_pending(x));
+    EXPECT_TRUE(nothing_pending()) << "painted on opening";
 
     advance_progress(w, 1, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac", small.c_str());
     advance_progress(w, 2, 5);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 2);
     EXPECT_EQ(text_of(status), "2 / 5  40% 完了");
-    EXPECT_FALSE(paint_pending(status));
-    EXPECT_FALSE(paint_pending(bar));
-
-    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac");
     EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\a.mac");
-    EXPECT_FALSE(paint_pending(target));
+    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac", large.c_str());
+    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\b.mac");
+    EXPECT_TRUE(nothing_pending()) << "before a copy of 64 KiB";
+
+    advance_progress(w, 3, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\c.mac", small.c_str());
+    advance_progress(w, 4, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\d.mac", missing.c_str());
+    EXPECT_TRUE(nothing_pending()) << "before a copy of unknown size";
+
+    advance_progress(w, 5, 5);
+    EXPECT_TRUE(nothing_pending()) << "the last entry's count";
+    show_copy_target(w, "C:\\Zen\\MACRO\\e.mac", small.c_str());
+    EXPECT_TRUE(nothing_pending()) << "the last entry's target";
+    EXPECT_EQ(text_of(status), "5 / 5  100% 完了");
 
     close_progress_window(w);
     EXPECT_FALSE(IsWindow(w));
+    DeleteFileA(large.c_str());
+    DeleteFileA(small.c_str());
 }
 
 }  // namespace

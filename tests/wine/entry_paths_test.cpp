@@ -55,10 +55,10 @@ protected:
                    "FileName1=ソフト\\表.txt\r\n"
                    "Path1=\\winsysdir\\\r\n");
     }
-    int source(const char* section, const char* key, Path& out) {
+    EntryStatus source(const char* section, const char* key, Path& out) {
         return resolve_source_path(package_.c_str(), section, key, "D:\\PKG", out.text);
     }
-    int target(const char* section, const char* file_key, const char* path_key, Path& out) {
+    EntryStatus target(const char* section, const char* file_key, const char* path_key, Path& out) {
         return resolve_target_path(package_.c_str(), section, file_key, path_key, out.text);
     }
     std::string folder_, package_;
@@ -77,13 +77,13 @@ std::string system_folder() {
 }
 
 TEST_F(EntryPathsOnDisk, SourcePathsKeepTheWholeFileValue) {
-    struct { const char* section; const char* key; int status; std::string path; } cases[] = {
-        {"Install Macros", "FileName1", kEntryResolved, "D:\\PKG\\a.mac"},
-        {"install macros", "FileName2", kEntryResolved, "D:\\PKG\\sub\\b.mac"},
-        {"Install Macros", "FileName5", kEntryResolved, "D:\\PKG\\" + std::string(259, 'n')},
-        {"Install Files", "FileName1", kEntryResolved, "D:\\PKG\\ソフト\\表.txt"},
-        {"Install Macros", "FileName3", kEntryMissing, "untouched"},
-        {"Install Macros", "FileName9", kEntryMissing, "untouched"},
+    struct { const char* section; const char* key; EntryStatus status; std::string path; } cases[] = {
+        {"Install Macros", "FileName1", EntryStatus::resolved, "D:\\PKG\\a.mac"},
+        {"install macros", "FileName2", EntryStatus::resolved, "D:\\PKG\\sub\\b.mac"},
+        {"Install Macros", "FileName5", EntryStatus::resolved, "D:\\PKG\\" + std::string(259, 'n')},
+        {"Install Files", "FileName1", EntryStatus::resolved, "D:\\PKG\\ソフト\\表.txt"},
+        {"Install Macros", "FileName3", EntryStatus::missing, "untouched"},
+        {"Install Macros", "FileName9", EntryStatus::missing, "untouched"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -96,24 +96,24 @@ TEST_F(EntryPathsOnDisk, SourcePathsKeepTheWholeFileValue) {
 TEST_F(EntryPathsOnDisk, TargetPathsAndTheirExpansion) {
     struct {
         const char* section; const char* file_key; const char* path_key;
-        int status; std::string target, expanded;
+        EntryStatus status; std::string target, expanded;
     } cases[] = {
-        {"Install Macros", "FileName1", "Path1", kEntryResolved, "a.mac", "E:\\Zen\\MACRO\\a.mac"},
-        {"Install Macros", "FileName2", "Path2", kEntryResolved, "\\windowsdir\\b.mac",
+        {"Install Macros", "FileName1", "Path1", EntryStatus::resolved, "a.mac", "E:\\Zen\\MACRO\\a.mac"},
+        {"Install Macros", "FileName2", "Path2", EntryStatus::resolved, "\\windowsdir\\b.mac",
          windows_folder() + "\\b.mac"},
-        {"Install Macros", "FileName4", "Path4", kEntryResolved, "tools", "E:\\Zen\\MACRO\\tools"},
-        {"Install Files", "FileName1", "Path1", kEntryResolved, "\\winsysdir\\表.txt",
+        {"Install Macros", "FileName4", "Path4", EntryStatus::resolved, "tools", "E:\\Zen\\MACRO\\tools"},
+        {"Install Files", "FileName1", "Path1", EntryStatus::resolved, "\\winsysdir\\表.txt",
          system_folder() + "\\表.txt"},
         // An empty file value is a missing entry whatever its path says.
-        {"Install Macros", "FileName3", "Path3", kEntryMissing, "untouched", ""},
-        {"Install Macros", "FileName6", "Path6", kEntryTooLong, "untouched", ""},
+        {"Install Macros", "FileName3", "Path3", EntryStatus::missing, "untouched", ""},
+        {"Install Macros", "FileName6", "Path6", EntryStatus::too_long, "untouched", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file_key);
         Path out;
         ASSERT_EQ(target(c.section, c.file_key, c.path_key, out), c.status);
         EXPECT_EQ(out.str(), c.target);
-        if (c.status != kEntryResolved) continue;
+        if (c.status != EntryStatus::resolved) continue;
         EXPECT_TRUE(expand_in_macro_folder(out.text, "E:\\Zen", "E:\\Zen\\MACRO"));
         EXPECT_EQ(out.str(), c.expanded);
     }
@@ -153,7 +153,7 @@ TEST(SameFile, OnTheRealFileSystem) {
         {folder + "\\missing one", folder + "\\missing two", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_same_file(c.a.c_str(), c.b.c_str()) == 0, c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(is_same_file(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
     }
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/setup_driver.h"
+#include "tests/common/wait_until.h"
 
 namespace {
 
@@ -70,12 +71,11 @@ private:
             return TRUE;
         wchar_t caption[256] = {}, text[1024] = {};
         // A loaded machine may show the box a moment before its texts are set.
-        for (int i = 0; i < 300; ++i) {
+        test_wait::wait_until(5000, [&] {
             GetWindowTextW(window, caption, 256);
             GetDlgItemTextW(window, 0xFFFF, text, 1024);
-            if (caption[0] && text[0]) break;
-            Sleep(10);
-        }
+            return caption[0] && text[0];
+        });
         LRESULT icon = SendDlgItemMessageW(window, 1088, STM_GETICON, 0, 0);
         {
             std::lock_guard<std::mutex> hold(self->lock_);

@@ -1,4 +1,4 @@
-#include "package/cp932_text.h"
+#include "base/cp932_text.h"
 
 #include <cstring>
 
@@ -23,16 +23,16 @@ long last_single_byte(const char* text, char wanted) {
     return found;
 }
 
-constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 constexpr bool blank_or_control(char c) {
     return static_cast<unsigned char>(c) <= ' ' && c != '\0';
 }
 
+// Index of the last full stop that is a character of its own, or -1.
+long last_full_stop(const char* text) { return last_single_byte(text, '.'); }
+
 }  // namespace
 
 long last_backslash(const char* text) { return last_single_byte(text, '\\'); }
-long last_full_stop(const char* text) { return last_single_byte(text, '.'); }
 
 bool ends_with_backslash(const char* text) {
     long at = last_backslash(text);
@@ -83,6 +83,11 @@ bool append_text(std::span<char> out, const char* text) {
     return true;
 }
 
+bool copy_folder_part(std::span<char> out, const char* path) {
+    long cut = last_backslash(path);
+    return copy_prefix(out, path, cut < 0 ? 0 : std::size_t(cut));
+}
+
 bool equal_ignoring_ascii_case(const char* a, const char* b) {
     for (;;) {
         // A double-byte character matches only itself: its second byte may
@@ -105,7 +110,13 @@ bool begins_with(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, text_length(prefix)) == 0;
 }
 
-void format_decimal(char* out, std::uint32_t value) {
+void replace_last_three(char* path, const char* letters) {
+    std::size_t n = text_length(path);
+    if (n < 3) return;
+    std::memcpy(path + n - 3, letters, 3);
+}
+
+void format_decimal(char (&out)[kDecimalBuffer], std::uint32_t value) {
     char digits[10];
     int n = 0;
     do {
@@ -116,10 +127,10 @@ void format_decimal(char* out, std::uint32_t value) {
     out[n] = '\0';
 }
 
-void numbered_key(char* out, const char* base, std::uint32_t number) {
-    std::size_t n = text_length(base);
-    std::memmove(out, base, n);
-    format_decimal(out + n, number);
+bool numbered_key(std::span<char> out, const char* base, std::uint32_t number) {
+    char digits[kDecimalBuffer];
+    format_decimal(digits, number);
+    return join_texts(out, {base, digits});
 }
 
 const char* cut_parameter_text(const char* command_line) {

@@ -20,8 +20,6 @@ std::size_t text_length(const char* text);
 
 // Index of the last backslash that is a separator, or -1 when there is none.
 long last_backslash(const char* text);
-// Index of the last full stop that is a character of its own, or -1.
-long last_full_stop(const char* text);
 // True when the last character (not a trailing byte) is a backslash.
 bool ends_with_backslash(const char* text);
 // The text after the last backslash, or the whole text when it has none.
@@ -37,19 +35,29 @@ bool copy_prefix(std::span<char> out, const char* text, std::size_t count);
 bool join_texts(std::span<char> out, std::initializer_list<const char*> parts);
 // Appends to the text already in out; on overflow out is left unchanged.
 bool append_text(std::span<char> out, const char* text);
+// The text before the last backslash ("" when there is none): a path's
+// folder without its closing backslash.
+bool copy_folder_part(std::span<char> out, const char* path);
 
 // ASCII letters match in either case; every other character, double-byte
 // ones whole, matches only itself.
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool equal_ignoring_ascii_case(const char* a, const char* b);
 bool begins_with(const char* text, const char* prefix);
 
-// Decimal text of an unsigned number; out must hold 11 bytes.
-void format_decimal(char* out, std::uint32_t value);
+// Replaces the last three bytes of a path (an extension's letters); a
+// shorter path stays as it is.
+void replace_last_three(char* path, const char* letters);
+
+constexpr std::size_t kDecimalBuffer = 11;  // any 32-bit number and the NUL
+
+// Decimal text of an unsigned number.
+void format_decimal(char (&out)[kDecimalBuffer], std::uint32_t value);
 
 // Key name of a numbered key: the base word and the number in decimal
-// ("FileName" and 3 give "FileName3"; an empty base gives "3"). `out` must
-// hold the base and 11 more bytes.
-void numbered_key(char* out, const char* base, std::uint32_t number);
+// ("FileName" and 3 give "FileName3"; an empty base gives "3"). When it does
+// not fit, out becomes the empty text and the result is false.
+bool numbered_key(std::span<char> out, const char* base, std::uint32_t number);
 
 // The parameter text of a full command line: the program name is skipped (to
 // its closing quote when it begins with one, otherwise to the first blank or

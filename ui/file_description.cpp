@@ -1,4 +1,4 @@
-#include "transfer/file_description.h"
+#include "ui/file_description.h"
 
 #include "ui/text_format.h"
 #include "ui/texts.h"

@@ -1,4 +1,4 @@
-#include "registration/byte_string.h"
+#include "base/byte_string.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,104 @@
+#include "ui/overwrite_dialog.h"
+
+#include "base/cp932_text.h"
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/system_info.h"
+#include "platform/window_services.h"
+#include "resources/resource_ids.h"
+#include "ui/file_description.h"
+#include "ui/text_format.h"
+#include "ui/texts.h"
+
+namespace setup {
+
+namespace {
+
+constexpr unsigned kShellSymbolIndex = 54;
+// Room for the system folder before the symbol library's name is appended.
+constexpr std::size_t kSymbolFolderBuffer = 272;
+// A path, or a format filled with one, and the rest of the message.
+constexpr std::size_t kExistsBuffer = kPathBuffer + 256;
+
+// What the dialog is created with; the icons it extracts are kept here so
+// that they are destroyed once it has ended.
+struct OverwriteRequest {
+    HINSTANCE instance;
+    const char* source;
+    const char* target;
+    HICON symbol;
+    HICON file_icon;
+};
+
+void set_icon(HWND dialog, int control, HICON icon) {
+    platform::send_dlg_item_message(dialog, control, STM_SETICON, WPARAM(icon), 0);
+}
+
+void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
+    char shell_library[kSymbolFolderBuffer + 16];
+    unsigned n = platform::get_system_directory(shell_library, kSymbolFolderBuffer);
+    if (n > 0 && n < kSymbolFolderBuffer && append_text(shell_library, "\\SHELL32.DLL")) {
+        request.symbol = platform::extract_icon(request.instance, shell_library, kShellSymbolIndex);
+        set_icon(dialog, IDC_OVERWRITE_SYMBOL, request.symbol);
+    }
+
+    // The call may rewrite its path argument, so it gets a copy.
+    char source_copy[kPathBuffer];
+    if (copy_text(source_copy, request.source)) {
+        request.file_icon = platform::extract_associated_icon(request.instance, source_copy, 0);
+        set_icon(dialog, IDC_OVERWRITE_OLD_ICON, request.file_icon);
+        set_icon(dialog, IDC_OVERWRITE_NEW_ICON, request.file_icon);
+    }
+
+    char exists[kExistsBuffer];
+    fill_format(exists, text_file_exists_format, {text_arg(request.target)});
+    platform::set_dlg_item_text(dialog, IDC_OVERWRITE_EXISTS, exists);
+
+    char description[kFileDescriptionBuffer];
+    describe_file(description, request.target);
+    platform::set_dlg_item_text(dialog, IDC_OVERWRITE_OLD_INFO, description);
+    describe_file(description, request.source);
+    platform::set_dlg_item_text(dialog, IDC_OVERWRITE_NEW_INFO, description);
+}
+
+INT_PTR CALLBACK overwrite_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        fill_overwrite_dialog(dialog, *reinterpret_cast<OverwriteRequest*>(lparam));
+        return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wparam);
+        // Cancel, Escape and the close box all arrive as ids of their own.
+        bool answer = id == IDYES || id == IDNO || id == IDC_OVERWRITE_ALL;
+        platform::end_dialog(dialog, answer ? id : IDCANCEL);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void describe_file(std::span<char> out, const char* path) {
+    platform::FileStamp stamp;
+    bool known = platform::read_file_stamp(path, stamp);
+    format_file_description(out, known ? &stamp : nullptr);
+}
+
+OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
+                              const char* target) {
+    OverwriteRequest request{instance, source, target, nullptr, nullptr};
+    INT_PTR answer = platform::dialog_box_param(instance, IDD_OVERWRITE, owner,
+                                                overwrite_dialog_proc,
+                                                reinterpret_cast<LPARAM>(&request));
+    platform::destroy_icon(request.symbol);
+    platform::destroy_icon(request.file_icon);
+    switch (answer) {
+    case IDYES: return OverwriteAnswer::replace;
+    case IDC_OVERWRITE_ALL: return OverwriteAnswer::replace_all;
+    case IDCANCEL: return OverwriteAnswer::cancel;
+    default: return OverwriteAnswer::keep;
+    }
+}
+
+}  // namespace setup
