@@ -36,7 +36,8 @@ private:
 };
 
 // Reads the section into a buffer that grows until the whole section fits.
-// False, with an empty text, when no memory could be had.
+// False, with an empty text, when no memory could be had or the system
+// cannot give that section whole (over 32 KiB on Windows 95, 98 and Me).
 bool get_private_profile_section(const char* section, const char* file, ProfileSectionText& out);
 
 // Null section, key and value flush the system's cached copy of the file.

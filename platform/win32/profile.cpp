@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/system_info.h"
+
 namespace platform {
 
 namespace {
@@ -55,6 +57,12 @@ bool get_private_profile_section(const char* section, const char* file, ProfileS
         auto* text = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size));
         if (!text) return false;
         DWORD n = GetPrivateProfileSectionA(section, text, size, file);
+        // Windows 95, 98 and Me give at most 32,767 bytes whatever the
+        // buffer: a text near that length may have been cut there.
+        if (n + 2 >= 32767 && get_version_platform_id() == VER_PLATFORM_WIN32_WINDOWS) {
+            HeapFree(GetProcessHeap(), 0, text);
+            return false;
+        }
         if (n + 2 < size) {
             out.text_ = text;
             out.size_ = n;
