@@ -6,6 +6,7 @@ set(SETUP_PURE_SOURCES
     driver/install_plan.cpp
     driver/setup_mode.cpp
     package/path_rules.cpp
+    package/section_values.cpp
     registration/menu_slots.cpp
     ui/file_description.cpp
     ui/progress_status.cpp

@@ -6,6 +6,7 @@
 #include "driver/setup_driver.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "registration/install_record.h"
@@ -125,14 +126,13 @@ void show_completion(const SetupContext& context) {
 }
 
 // Puts macro N into its slot and records the slot.
-void enter_macro(SetupContext& context, const InstallRecordKeys& record, int n,
-                 const EntryKeys& keys) {
+void enter_macro(SetupContext& context, const InstallRecordKeys& record,
+                 const SectionReader& macros, int n, const EntryKeys& keys) {
     char menu_path[kPathBuffer];
-    if (resolve_target_path(context.package_path, kSectionInstallMacros, keys.file, keys.path,
-                            menu_path) != EntryStatus::resolved)
+    if (resolve_target_path(macros, keys.file, keys.path, menu_path) != EntryStatus::resolved)
         return;
     char title[kTitleBuffer];
-    read_macro_title(context.package_path, keys, title);
+    read_macro_title(macros, keys, title);
     int slot = context.slot_choice.slots[std::size_t(n - 1)];
     insert_menu_entry(context.macro_list, slot, menu_path, title);
     record_macro_slot(record, n, std::uint32_t(slot));
@@ -144,19 +144,20 @@ enum class Copying { done, run_over };
 // macro entries get their menu entries when `menu_entries` is set.
 Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWND progress,
                      int& done, int total, bool macros, int count, bool menu_entries) {
-    const char* section = macros ? kSectionInstallMacros : kSectionInstallFiles;
+    const SectionReader entries(context.package_path,
+                                macros ? kSectionInstallMacros : kSectionInstallFiles);
     for (int n = 1; n <= count; ++n) {
         ++done;
         advance_progress(progress, done, total);
         EntryKeys keys = entry_keys(std::uint32_t(n));
-        CopyOutcome outcome = copy_entry(context.instance, context.package_path, section, keys.file,
-                                         keys.path, context.source_folder,
-                                         editor_folder_text(context), context.macro_folder,
-                                         context.overwrite_all, progress);
+        CopyOutcome outcome =
+            copy_entry(context.instance, entries, keys.file, keys.path, context.source_folder,
+                       editor_folder_text(context), context.macro_folder, context.overwrite_all,
+                       progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
         if (stops_copying(outcome)) return Copying::run_over;
-        if (menu_entries) enter_macro(context, record, n, keys);
+        if (menu_entries) enter_macro(context, record, entries, n, keys);
     }
     return Copying::done;
 }

@@ -4,6 +4,7 @@
 #include "driver/setup_driver.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -29,19 +30,19 @@ bool agreed_twice(HINSTANCE instance, const char* question, const char* really) 
 // entry is matched by the path and title the install wrote, so one the user
 // has changed or moved stays.
 void remove_recorded_entries(SetupContext& context) {
+    const SectionReader macros(context.package_copy_path, kSectionInstallMacros);
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         if (slot == 0) return;
         EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
-        EntryStatus status = resolve_target_path(context.package_copy_path, kSectionInstallMacros,
-                                                 keys.file, keys.path, menu_path);
+        EntryStatus status = resolve_target_path(macros, keys.file, keys.path, menu_path);
         if (status == EntryStatus::missing) return;
         // Too long to have been put into the menu: nothing there to match.
         if (status != EntryStatus::resolved) continue;
         char title[kTitleBuffer];
-        read_macro_title(context.package_copy_path, keys, title);
+        read_macro_title(macros, keys, title);
         // A recorded number past the menu's slots stays out of range as an
         // int, so the list is left alone.
         remove_menu_entry(context.macro_list, static_cast<int>(slot), menu_path, title);

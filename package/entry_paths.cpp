@@ -2,6 +2,7 @@
 
 #include "package/package_file.h"
 #include "package/path_rules.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
 
@@ -17,9 +18,9 @@ bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
 }
 
 // FileNameN: missing when empty, too long when it does not fit its buffer.
-EntryStatus read_entry_file_name(const char* package_path, const char* section,
-                                 const char* file_key, FileNameValue& value) {
-    bool whole = read_file_name_value(package_path, section, file_key, value);
+EntryStatus read_entry_file_name(const SectionReader& entries, const char* file_key,
+                                 FileNameValue& value) {
+    bool whole = read_file_name_value(entries, file_key, value);
     if (value.text[0] == '\0') return EntryStatus::missing;
     return whole ? EntryStatus::resolved : EntryStatus::too_long;
 }
@@ -29,20 +30,30 @@ EntryStatus read_entry_file_name(const char* package_path, const char* section,
 EntryStatus resolve_source_path(const char* package_path, const char* section,
                                 const char* file_key, const char* source_folder,
                                 char (&out)[kPathBuffer]) {
-    FileNameValue file_value;
-    EntryStatus status = read_entry_file_name(package_path, section, file_key, file_value);
-    if (status != EntryStatus::resolved) return status;
-    return source_path_from_value(source_folder, file_value.text, out);
+    return resolve_source_path(SectionReader(package_path, section), file_key, source_folder, out);
 }
 
 EntryStatus resolve_target_path(const char* package_path, const char* section,
                                 const char* file_key, const char* path_key,
                                 char (&out)[kPathBuffer]) {
+    return resolve_target_path(SectionReader(package_path, section), file_key, path_key, out);
+}
+
+EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
+                                const char* source_folder, char (&out)[kPathBuffer]) {
     FileNameValue file_value;
-    EntryStatus status = read_entry_file_name(package_path, section, file_key, file_value);
+    EntryStatus status = read_entry_file_name(entries, file_key, file_value);
+    if (status != EntryStatus::resolved) return status;
+    return source_path_from_value(source_folder, file_value.text, out);
+}
+
+EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
+                                const char* path_key, char (&out)[kPathBuffer]) {
+    FileNameValue file_value;
+    EntryStatus status = read_entry_file_name(entries, file_key, file_value);
     if (status == EntryStatus::missing) return status;
     PathValue path_value;
-    if (!read_path_value(package_path, section, path_key, path_value)) return EntryStatus::too_long;
+    if (!read_path_value(entries, path_key, path_value)) return EntryStatus::too_long;
     if (status != EntryStatus::resolved) return status;
     return target_path_from_values(file_value.text, path_value.text, out);
 }

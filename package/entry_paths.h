@@ -20,6 +20,12 @@ EntryStatus resolve_source_path(const char* package_path, const char* section,
 EntryStatus resolve_target_path(const char* package_path, const char* section,
                                 const char* file_key, const char* path_key,
                                 char (&out)[kPathBuffer]);
+// The same from the entry's section read whole.
+class SectionReader;
+EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
+                                const char* source_folder, char (&out)[kPathBuffer]);
+EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
+                                const char* path_key, char (&out)[kPathBuffer]);
 
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.

@@ -1,5 +1,6 @@
 #include "package/package_file.h"
 
+#include "package/section_reader.h"
 #include "platform/profile.h"
 
 namespace setup {
@@ -52,13 +53,27 @@ bool read_path_value(const char* package_path, const char* section, const char* 
     return read_text(package_path, section, key, "", out.text) <= kPathBuffer - 1;
 }
 
+bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out) {
+    return entries.read_string(key, "", out.text, sizeof out.text) <= kFileNameBuffer - 1;
+}
+
+bool read_path_value(const SectionReader& entries, const char* key, PathValue& out) {
+    return entries.read_string(key, "", out.text, sizeof out.text) <= kPathBuffer - 1;
+}
+
+void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
+                      char (&out)[kTitleBuffer]) {
+    macros.read_string(keys.title, "", out, sizeof out);
+}
+
 int count_entries(const char* package_path, const char* section) {
+    const SectionReader entries(package_path, section);
     int n = 0;
     while (n < kMaxEntries) {
         ++n;
         EntryKeys keys = entry_keys(std::uint32_t(n));
         char value[kFileNameBuffer];
-        read_text(package_path, section, keys.file, "", value);
+        entries.read_string(keys.file, "", value, sizeof value);
         if (value[0] == '\0') {
             --n;
             break;
@@ -69,13 +84,14 @@ int count_entries(const char* package_path, const char* section) {
 
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
                          void* context) {
+    const SectionReader entries(package_path, section);
     for (std::uint32_t n = 1;; ++n) {
         EntryKeys keys = entry_keys(n);
-        if (platform::get_private_profile_int(section, keys.option, 0, package_path) != 0) continue;
+        if (entries.read_int(keys.option, 0) != 0) continue;
         char value[kFileNameBuffer];
-        read_text(package_path, section, keys.file, "", value);
+        entries.read_string(keys.file, "", value, sizeof value);
         if (value[0] == '\0') return int(n - 1);
-        if (visit) visit(keys.file, keys.path, context);
+        if (visit) visit(entries, keys.file, keys.path, context);
     }
 }
 
@@ -86,13 +102,21 @@ std::size_t read_made_folder(const char* package_path, std::uint32_t index,
     return read_text(package_path, kSectionMakeDirectory, key, "", out);
 }
 
+std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
+                             char (&out)[kPathBuffer]) {
+    char key[kEntryKeyBuffer];
+    numbered_key(key, "", index);
+    return folders.read_string(key, "", out, sizeof out);
+}
+
 std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit, void* context) {
+    const SectionReader folders(package_path, kSectionMakeDirectory);
     std::uint32_t count = 0;
     for (std::uint32_t k = 1; k != 0; ++k) {
         char key[kEntryKeyBuffer];
         numbered_key(key, "", k);
         char folder[kPathBuffer];
-        read_text(package_path, kSectionMakeDirectory, key, "", folder);
+        folders.read_string(key, "", folder, sizeof folder);
         if (folder[0] == '\0') break;
         count = k;
         if (visit) visit(key, folder, context);

@@ -122,6 +122,15 @@ inline void read_macro_title(const char* package_path, const EntryKeys& keys,
     read_package_value(package_path, kSectionInstallMacros, keys.title, "", out, sizeof out);
 }
 
+// The same reads from a section read whole (package/section_reader.h), which
+// the walks over a section's entries use: a list of n entries read key by key
+// would search the whole file n times.
+class SectionReader;
+bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out);
+bool read_path_value(const SectionReader& entries, const char* key, PathValue& out);
+void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
+                      char (&out)[kTitleBuffer]);
+
 // Entries of a section: counting stops at the first missing or empty
 // FileNameN and never goes past FileName10.
 int count_entries(const char* package_path, const char* section);
@@ -129,8 +138,10 @@ int count_entries(const char* package_path, const char* section);
 // The removal walk over a section's entries: an entry with a non-zero
 // UnInstallOptionN keeps its file and never ends the walk; otherwise the walk
 // ends at the first N whose FileNameN is missing or empty. `visit` (may be
-// null) is called for each entry whose file goes. Returns N - 1.
-using RemovalVisit = void (*)(const char* file_key, const char* path_key, void* context);
+// null) is called for each entry whose file goes, with the section as the
+// walk reads it. Returns N - 1.
+using RemovalVisit = void (*)(const SectionReader& entries, const char* file_key,
+                              const char* path_key, void* context);
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
                          void* context);
 inline int removal_walk_length(const char* package_path, const char* section) {
@@ -144,6 +155,8 @@ using MadeFolderVisit = void (*)(const char* key, char (&folder)[kPathBuffer], v
 std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit, void* context);
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
 std::size_t read_made_folder(const char* package_path, std::uint32_t index,
+                             char (&out)[kPathBuffer]);
+std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]);
 
 // The InstalledUsers counter that the package file copy keeps for the users

@@ -2,6 +2,7 @@
 
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 #include "ui/message_dialogs.h"
 #include "ui/overwrite_dialog.h"
@@ -48,13 +49,18 @@ CopyOutcome copy_entry(HINSTANCE instance, const char* package_path, const char*
                        const char* file_key, const char* path_key, const char* source_folder,
                        const char* editor_folder, const char* macro_folder, bool& overwrite_all,
                        HWND progress_window) {
+    return copy_entry(instance, SectionReader(package_path, section), file_key, path_key,
+                      source_folder, editor_folder, macro_folder, overwrite_all, progress_window);
+}
+
+CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
+                       const char* path_key, const char* source_folder, const char* editor_folder,
+                       const char* macro_folder, bool& overwrite_all, HWND progress_window) {
     char source[kPathBuffer] = {};
-    EntryStatus source_status =
-        resolve_source_path(package_path, section, file_key, source_folder, source);
+    EntryStatus source_status = resolve_source_path(entries, file_key, source_folder, source);
     if (source_status == EntryStatus::missing) return CopyOutcome::entry_missing;
     char target[kPathBuffer] = {};
-    EntryStatus target_status =
-        resolve_target_path(package_path, section, file_key, path_key, target);
+    EntryStatus target_status = resolve_target_path(entries, file_key, path_key, target);
     if (target_status == EntryStatus::missing) return CopyOutcome::entry_missing;
     // A path that does not fit is unusable; the message names as much of
     // the target as could be formed (the source when the target could not).

@@ -22,6 +22,11 @@ CopyOutcome copy_entry(HINSTANCE instance, const char* package_path, const char*
                        const char* file_key, const char* path_key, const char* source_folder,
                        const char* editor_folder, const char* macro_folder, bool& overwrite_all,
                        HWND progress_window);
+// The same with the entry's section read whole.
+class SectionReader;
+CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
+                       const char* path_key, const char* source_folder, const char* editor_folder,
+                       const char* macro_folder, bool& overwrite_all, HWND progress_window);
 
 // Clears the read-only attribute of a file, every other attribute kept. A
 // copy takes its source's attributes, and a read-only one could neither be

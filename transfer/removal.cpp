@@ -5,6 +5,7 @@
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/section_reader.h"
 #include "platform/files.h"
 
 namespace setup {
@@ -12,19 +13,16 @@ namespace setup {
 namespace {
 
 struct SectionRemoval {
-    const char* package_copy_path;
-    const char* section;
     const char* editor_folder;
     const char* macro_folder;
 };
 
-void delete_entry_file(const char* file_key, const char* path_key, void* context) {
+void delete_entry_file(const SectionReader& entries, const char* file_key, const char* path_key,
+                       void* context) {
     const auto& r = *static_cast<const SectionRemoval*>(context);
     char target[kPathBuffer];
     // A path that does not fit names no file this program could have put there.
-    if (resolve_target_path(r.package_copy_path, r.section, file_key, path_key, target) !=
-        EntryStatus::resolved)
-        return;
+    if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved) return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
     platform::delete_file(target);
 }
@@ -35,7 +33,7 @@ void delete_entry_file(const char* file_key, const char* path_key, void* context
 // which entries an uninstall reaches.
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder) {
-    SectionRemoval removal{package_copy_path, section, editor_folder, macro_folder};
+    SectionRemoval removal{editor_folder, macro_folder};
     return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
 }
 
@@ -45,8 +43,9 @@ void remove_made_folders(const char* package_copy_path, const char* editor_folde
     std::uint32_t count = walk_made_folders(package_copy_path, nullptr, nullptr);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
+    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
     for (std::uint32_t j = count; j > 0; --j) {
-        if (read_made_folder(package_copy_path, j, folder) == 0) continue;
+        if (read_made_folder(folders, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;
         // Only an empty folder goes; kept files and the uninstall info folder stay.
         platform::remove_directory(folder);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/system_info.h"
+
 namespace platform {
 
 namespace {
@@ -39,6 +41,36 @@ unsigned get_private_profile_string(const char* section, const char* key, const 
 unsigned get_private_profile_int(const char* section, const char* key, int fallback,
                                  const char* file) {
     return GetPrivateProfileIntA(section, key, fallback, file);
+}
+
+ProfileSectionText::~ProfileSectionText() {
+    if (text_) HeapFree(GetProcessHeap(), 0, text_);
+}
+
+bool get_private_profile_section(const char* section, const char* file, ProfileSectionText& out) {
+    if (out.text_) HeapFree(GetProcessHeap(), 0, out.text_);
+    out.text_ = nullptr;
+    out.size_ = 0;
+    // The call gives no size it would need; a text of size - 2 bytes is how
+    // it says that the section was cut to fit.
+    for (DWORD size = 16 << 10; size != 0 && size <= (1u << 30); size *= 2) {
+        auto* text = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size));
+        if (!text) return false;
+        DWORD n = GetPrivateProfileSectionA(section, text, size, file);
+        // Windows 95, 98 and Me give at most 32,767 bytes whatever the
+        // buffer: a text near that length may have been cut there.
+        if (n + 2 >= 32767 && get_version_platform_id() == VER_PLATFORM_WIN32_WINDOWS) {
+            HeapFree(GetProcessHeap(), 0, text);
+            return false;
+        }
+        if (n + 2 < size) {
+            out.text_ = text;
+            out.size_ = n;
+            return true;
+        }
+        HeapFree(GetProcessHeap(), 0, text);
+    }
+    return false;
 }
 
 bool write_private_profile_string(const char* section, const char* key, const char* value,
