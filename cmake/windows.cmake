@@ -92,6 +92,6 @@ if(SETUP_HOST_TESTS)
             INSTALL_COMMAND ""
             BUILD_ALWAYS ON
             USES_TERMINAL_BUILD ON)
-        add_test(NAME ${host} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/host-${host} --output-on-failure)
+        add_test(NAME ${host} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/host-${host} --output-on-failure --parallel 2)
     endforeach()
 endif()
