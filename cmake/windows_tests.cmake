@@ -1,17 +1,21 @@
 # Tests that run under Wine through the cross-compiling emulator.
 setup_add_gtest()
 
+# The main of the gtest programs below: no test starts before the framework's
+# own thread has started (see the file for the Wine crash this avoids).
+set(WINE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/wine_test_main.cpp)
+
 # Platform-free unit tests, cross-built: the same cases run as 32-bit Windows code.
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_link_libraries(unit_tests setup_engine gtest_main)
+add_executable(unit_tests ${UNIT_TEST_SOURCES} ${WINE_TEST_MAIN})
+target_link_libraries(unit_tests setup_engine gtest)
 target_link_options(unit_tests PRIVATE -static)
 add_test(NAME wine_unit_tests COMMAND unit_tests)
 
 # Engine code against the real registry, profile and file functions.
 file(GLOB WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
-add_executable(wine_tests ${WINE_TEST_SOURCES})
-target_link_libraries(wine_tests zmscheck_checks setup_engine gtest_main)
+add_executable(wine_tests ${WINE_TEST_SOURCES} ${WINE_TEST_MAIN})
+target_link_libraries(wine_tests zmscheck_checks setup_engine gtest)
 target_link_options(wine_tests PRIVATE -static)
 add_test(NAME wine_platform_tests COMMAND wine_tests)
 add_dependencies(wine_tests setup zmscheck)
