@@ -3,7 +3,8 @@ setup_add_gtest()
 
 # The main of the gtest programs below: no test starts before the framework's
 # own thread has started (see the file for the Wine crash this avoids).
-set(WINE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/wine_test_main.cpp)
+set(WINE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/wine_test_main.cpp
+    ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
 
 # Platform-free unit tests, cross-built: the same cases run as 32-bit Windows code.
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
@@ -49,7 +50,7 @@ set_source_files_properties(tests/fixtures/bench_window_baseline.rc PROPERTIES
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
-add_executable(e2e_tests ${E2E_SOURCES})
+add_executable(e2e_tests ${E2E_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
 add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_baseline zmscheck dll_probe)
