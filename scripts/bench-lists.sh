@@ -11,15 +11,9 @@
 #       to time (an earlier build, for a before-and-after table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export SETUP_SOURCE_DIR=$PWD
-build=${SETUP_BUILD_DIR:-$PWD/build/mingw}
-
-scripts/install-deps.sh
-cmake --preset mingw -B "$build"
-cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target e2e_tests
-
-export WINE_SESSION_DIR=$build/wine-lists
-source scripts/wine-session.sh
+export WINE_SESSION_DIR=${SETUP_BUILD_DIR:-$PWD/build/mingw}/wine-lists
+SETUP_BUILD_JOBS=${SETUP_BUILD_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))} SETUP_BUILD_TARGET=e2e_tests \
+    source scripts/build-for-tests.sh
 trap wine_session_stop EXIT
 wine_session_start
 

@@ -21,15 +21,8 @@
 #   scripts/bench.sh [gtest options]     SETUP_BUILD_DIR chooses the build folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export SETUP_SOURCE_DIR=$PWD
-build=${SETUP_BUILD_DIR:-$PWD/build/mingw}
-
-scripts/install-deps.sh
-cmake --preset mingw -B "$build"
-cmake --build "$build" -j 8 --target e2e_tests
-
-export WINE_SESSION_DIR=$build/wine
-source scripts/wine-session.sh
+SETUP_BUILD_JOBS=${SETUP_BUILD_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))} SETUP_BUILD_TARGET=e2e_tests \
+    source scripts/build-for-tests.sh
 trap wine_session_stop EXIT
 wine_session_start
 

@@ -16,53 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/e2e/bench_watch.h"
 #include "tests/e2e/scenario.h"
 
 namespace e2e {
 namespace {
-
-double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-struct Found {
-    DWORD process;
-    bool progress;  // look for the progress window, not for a dialog or box
-    std::vector<HWND> windows;
-};
-
-BOOL CALLBACK collect(HWND window, LPARAM parameter) {
-    auto* f = reinterpret_cast<Found*>(parameter);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[16] = {};
-    if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::string(cls) == "#32770" && (GetDlgItem(window, 1003) != nullptr) == f->progress)
-        f->windows.push_back(window);
-    return TRUE;
-}
-
-// The first visible window of the kind asked for, other than `not_this`.
-HWND wait_for(const PROCESS_INFORMATION& p, bool progress, HWND not_this, double& seen_at) {
-    for (double start = now_ms(); now_ms() - start < 600000;) {
-        Found f{p.dwProcessId, progress, {}};
-        EnumWindows(collect, LPARAM(&f));
-        for (HWND w : f.windows)
-            if (w != not_this) {
-                seen_at = now_ms();
-                return w;
-            }
-        if (WaitForSingleObject(p.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
-    return nullptr;
-}
 
 // OK where the window has it, otherwise Yes (the question boxes).
 void agree(HWND window) {
@@ -96,14 +54,14 @@ protected:
         double t0 = 0, t1 = -1, seen = 0;
         HWND previous = nullptr;
         for (int i = 0;; ++i) {
-            HWND w = wait_for(p, false, previous, seen);
+            HWND w = wait_for_window(p, false, previous, seen, 600000);
             if (!w) break;
             if (i == answered + 1 && !progress_follows) t1 = seen;
             agree(w);
             if (i == answered) {
                 t0 = now_ms();
                 if (progress_follows) {
-                    EXPECT_NE(wait_for(p, true, nullptr, t1), nullptr);
+                    EXPECT_NE(wait_for_window(p, true, nullptr, t1, 600000), nullptr);
                 }
             }
             previous = w;

@@ -18,54 +18,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/e2e/bench_watch.h"
 #include "tests/e2e/scenario.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kRuns = 11;
-
-double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-struct Found {
-    DWORD process;
-    std::vector<HWND> windows;
-};
-
-BOOL CALLBACK collect(HWND window, LPARAM parameter) {
-    auto* f = reinterpret_cast<Found*>(parameter);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[16] = {};
-    if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::string(cls) == "#32770" && !GetDlgItem(window, 1002))  // not a progress window
-        f->windows.push_back(window);
-    return TRUE;
-}
-
-// The first visible dialog or box of the process other than `not_this`.
-HWND wait_for_dialog(const PROCESS_INFORMATION& p, HWND not_this, double& seen_at) {
-    for (double start = now_ms(); now_ms() - start < 60000;) {
-        Found f{p.dwProcessId, {}};
-        EnumWindows(collect, LPARAM(&f));
-        for (HWND w : f.windows)
-            if (w != not_this) {
-                seen_at = now_ms();
-                return w;
-            }
-        if (WaitForSingleObject(p.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
-    return nullptr;
-}
 
 void answer(HWND window, int id) { PostMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0); }
 
@@ -159,11 +118,11 @@ protected:
     double timed_work(const std::string& command) {
         Started s = start(command, package_);
         double t0 = 0, t1 = 0;
-        HWND first = wait_for_dialog(s.process, nullptr, t0);
+        HWND first = wait_for_window(s.process, false, nullptr, t0, 60000);
         EXPECT_NE(first, nullptr);
         t0 = now_ms();
         answer(first, IDOK);
-        HWND second = wait_for_dialog(s.process, first, t1);
+        HWND second = wait_for_window(s.process, false, first, t1, 60000);
         EXPECT_NE(second, nullptr);
         finish(s, second);
         return t1 - t0;
@@ -172,12 +131,12 @@ protected:
     double timed_start(const std::string& command, bool cancel_box_follows) {
         Started s = start(command, package_);
         double t1 = 0;
-        HWND first = wait_for_dialog(s.process, nullptr, t1);
+        HWND first = wait_for_window(s.process, false, nullptr, t1, 60000);
         EXPECT_NE(first, nullptr);
         if (cancel_box_follows) {
             answer(first, IDCANCEL);
             double ignored;
-            first = wait_for_dialog(s.process, first, ignored);
+            first = wait_for_window(s.process, false, first, ignored, 60000);
         }
         finish(s, first);
         return t1 - s.created_at;
