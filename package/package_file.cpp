@@ -43,16 +43,6 @@ void read_launch_values(const char* package_path, LaunchValues& out) {
     read_text(package_path, kSectionShellExecute, kKeyLaunchFile, "", out.file);
 }
 
-bool read_file_name_value(const char* package_path, const char* section, const char* key,
-                          FileNameValue& out) {
-    return read_text(package_path, section, key, "", out.text) <= kFileNameBuffer - 1;
-}
-
-bool read_path_value(const char* package_path, const char* section, const char* key,
-                     PathValue& out) {
-    return read_text(package_path, section, key, "", out.text) <= kPathBuffer - 1;
-}
-
 bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out) {
     return entries.read_string(key, "", out.text, sizeof out.text) <= kFileNameBuffer - 1;
 }
@@ -95,13 +85,6 @@ int walk_removal_entries(const char* package_path, const char* section, RemovalV
     }
 }
 
-std::size_t read_made_folder(const char* package_path, std::uint32_t index,
-                             char (&out)[kPathBuffer]) {
-    char key[kEntryKeyBuffer];
-    numbered_key(key, "", index);
-    return read_text(package_path, kSectionMakeDirectory, key, "", out);
-}
-
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]) {
     char key[kEntryKeyBuffer];
@@ -110,7 +93,11 @@ std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
 }
 
 std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit, void* context) {
-    const SectionReader folders(package_path, kSectionMakeDirectory);
+    return walk_made_folders(SectionReader(package_path, kSectionMakeDirectory), visit, context);
+}
+
+std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit,
+                                void* context) {
     std::uint32_t count = 0;
     for (std::uint32_t k = 1; k != 0; ++k) {
         char key[kEntryKeyBuffer];

@@ -113,10 +113,6 @@ struct FileNameValue {
 struct PathValue {
     char text[kPathBuffer + 1];
 };
-bool read_file_name_value(const char* package_path, const char* section, const char* key,
-                          FileNameValue& out);
-bool read_path_value(const char* package_path, const char* section, const char* key,
-                     PathValue& out);
 inline void read_macro_title(const char* package_path, const EntryKeys& keys,
                              char (&out)[kTitleBuffer]) {
     read_package_value(package_path, kSectionInstallMacros, keys.title, "", out, sizeof out);
@@ -153,9 +149,9 @@ inline int removal_walk_length(const char* package_path, const char* section) {
 // its value as written, which it may rewrite. Returns the number of folders.
 using MadeFolderVisit = void (*)(const char* key, char (&folder)[kPathBuffer], void* context);
 std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit, void* context);
+std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit,
+                                void* context);
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
-std::size_t read_made_folder(const char* package_path, std::uint32_t index,
-                             char (&out)[kPathBuffer]);
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]);
 

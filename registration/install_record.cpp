@@ -32,13 +32,15 @@ const char* record_name_in(const char* record_key_path) {
     return name[0] == '\0' ? nullptr : name;
 }
 
+bool open_record_parent(platform::RegistryKey& parent) {
+    return platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, parent) ==
+           ERROR_SUCCESS;
+}
+
 std::uint32_t read_record_dword(const char* record_key_path, const char* value_name) {
     const char* name = record_name_in(record_key_path);
-    if (!name) return 0;
     platform::RegistryKey parent;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, parent) !=
-        ERROR_SUCCESS)
-        return 0;
+    if (!name || !open_record_parent(parent)) return 0;
     return query_dword_value(parent.get(), name, value_name, 0);
 }
 
@@ -107,11 +109,8 @@ void delete_install_record(const char* record_key_path) {
     // A path that names no package would name the key that holds every
     // package's record (and Windows 95 deletes a key with its subkeys).
     const char* name = record_name_in(record_key_path);
-    if (!name) return;
     platform::RegistryKey parent;
-    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kRecordParentKey, KEY_READ, parent) !=
-        ERROR_SUCCESS)
-        return;
+    if (!name || !open_record_parent(parent)) return;
     platform::reg_delete_key(parent.get(), name);
 }
 

@@ -45,14 +45,6 @@ void clear_read_only(const char* path) {
         platform::set_file_attributes(path, attributes & ~platform::kAttributeReadOnly);
 }
 
-CopyOutcome copy_entry(HINSTANCE instance, const char* package_path, const char* section,
-                       const char* file_key, const char* path_key, const char* source_folder,
-                       const char* editor_folder, const char* macro_folder, bool& overwrite_all,
-                       HWND progress_window) {
-    return copy_entry(instance, SectionReader(package_path, section), file_key, path_key,
-                      source_folder, editor_folder, macro_folder, overwrite_all, progress_window);
-}
-
 CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
                        const char* path_key, const char* source_folder, const char* editor_folder,
                        const char* macro_folder, bool& overwrite_all, HWND progress_window) {

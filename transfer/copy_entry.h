@@ -15,14 +15,10 @@ constexpr bool stops_copying(CopyOutcome outcome) {
            outcome == CopyOutcome::failed;
 }
 
+// Copies the entry of `entries` (its section, read whole) named by its keys.
 // Shows the target in the progress window, which also owns the overwrite
 // confirmation. An entry whose source or target path would not fit a path
 // buffer fails with the copy failure message, never cut into another path.
-CopyOutcome copy_entry(HINSTANCE instance, const char* package_path, const char* section,
-                       const char* file_key, const char* path_key, const char* source_folder,
-                       const char* editor_folder, const char* macro_folder, bool& overwrite_all,
-                       HWND progress_window);
-// The same with the entry's section read whole.
 class SectionReader;
 CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
                        const char* path_key, const char* source_folder, const char* editor_folder,

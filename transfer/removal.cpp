@@ -39,11 +39,11 @@ int delete_section_files(const char* package_copy_path, const char* section,
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder) {
-    char folder[kPathBuffer];
-    std::uint32_t count = walk_made_folders(package_copy_path, nullptr, nullptr);
+    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
+    std::uint32_t count = walk_made_folders(folders, nullptr, nullptr);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
-    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
+    char folder[kPathBuffer];
     for (std::uint32_t j = count; j > 0; --j) {
         if (read_made_folder(folders, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;

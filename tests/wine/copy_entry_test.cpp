@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "package/section_reader.h"
 #include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
 #include "ui/overwrite_dialog.h"
@@ -207,7 +208,7 @@ protected:
 
     CopyOutcome copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
         std::string path_key = std::string("Path") + (key + 8);  // FileNameN -> PathN
-        return copy_entry(setup_module(), package_.c_str(), "Install Macros", key,
+        return copy_entry(setup_module(), SectionReader(package_.c_str(), "Install Macros"), key,
                           path_key.c_str(), source_.c_str(), editor_.c_str(),
                           (macro_folder.empty() ? macros_ : macro_folder).c_str(), overwrite_all,
                           progress_);
