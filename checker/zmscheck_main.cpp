@@ -1,6 +1,7 @@
 // ZMSCHECK.EXE [package description file]: reports the traps the installer
 // would meet in a package, one line per finding, then a summary. Without a
-// parameter it checks SETUP.ZMS in the current folder. It writes nothing.
+// parameter it checks SETUP.ZMS in the current folder; with /? or -h, or
+// with none and no SETUP.ZMS there, it prints its usage. It writes nothing.
 #include "base/cp932_text.h"
 #include "checker/package_checks.h"
 #include "platform/console.h"
@@ -14,9 +15,9 @@ using namespace setup;
 
 const char* level_name(zmscheck::Level level) {
     switch (level) {
-    case zmscheck::Level::error: return "error";
-    case zmscheck::Level::warning: return "warning";
-    case zmscheck::Level::note: return "note";
+    case zmscheck::Level::error: return "ｴﾗｰ";
+    case zmscheck::Level::warning: return "警告";
+    case zmscheck::Level::note: return "注意";
     }
     return "";
 }
@@ -41,6 +42,27 @@ void print_finding(const zmscheck::Finding& f, void* context) {
     platform::write_standard_output(line);
 }
 
+constexpr char kUsage[] =
+    "ZMSCHECK.EXE: ﾏｸﾛﾊﾟｯｹｰｼﾞのﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙ (SETUP.ZMS) を調べます。\r\n"
+    "\r\n"
+    "使い方: ZMSCHECK.EXE [SETUP.ZMS のﾊﾟｽ]\r\n"
+    "  ﾊﾟｽを省くと、今のﾌｫﾙﾀﾞの SETUP.ZMS を調べます。ﾌｧｲﾙは読むだけで、何も書きません。\r\n"
+    "\r\n"
+    "SETUP.EXE と同じ読み方で、ｲﾝｽﾄｰﾙやｱﾝｲﾝｽﾄｰﾙでつまずく所 (名前の綴り、ﾌｧｲﾙやﾌｫﾙﾀﾞ、\r\n"
+    "ﾌｫﾙﾀﾞ記号、番号の抜け、長すぎる値やﾊﾟｽ、文字ｺｰﾄﾞなど) を 1 件 1 行で、行の順に示します。\r\n"
+    "  ﾌｧｲﾙ(行番号): ｴﾗｰ|警告|注意: [ｾｸｼｮﾝ] ｷｰ: 内容\r\n"
+    "最後の行が件数のまとめです。\r\n"
+    "\r\n"
+    "終了ｺｰﾄﾞ: 0 問題なし、1 警告か注意だけ、2 ｴﾗｰあり (または、この説明を表示)\r\n"
+    "\r\n"
+    "例: ZMSCHECK.EXE \"C:\\My Macros\\SETUP.ZMS\"\r\n";
+
+bool asks_for_usage(const char* parameter) {
+    return equal_ignoring_ascii_case(parameter, "/?") || equal_ignoring_ascii_case(parameter, "-h") ||
+           equal_ignoring_ascii_case(parameter, "/h") || equal_ignoring_ascii_case(parameter, "-?") ||
+           equal_ignoring_ascii_case(parameter, "--help");
+}
+
 }  // namespace
 
 int main() {
@@ -48,14 +70,23 @@ int main() {
     platform::restrict_dll_search_to_system_folder();
     char path[kPathBuffer];
     const char* parameter = cut_parameter_text(platform::get_command_line());
-    // Quotes around a path with blanks are the shell's, not part of the name.
+    // Quotes around a path with blanks are the shell's, not part of the name:
+    // the file is what stands inside them, whatever follows.
     char unquoted[kPathBuffer];
     std::size_t n = text_length(parameter);
-    while (n > 0 && parameter[n - 1] == ' ') --n;
-    if (n >= 2 && parameter[0] == '"' && parameter[n - 1] == '"')
-        copy_prefix(unquoted, parameter + 1, n - 2);
-    else
+    while (n > 0 && (parameter[n - 1] == ' ' || parameter[n - 1] == '\t')) --n;
+    if (parameter[0] == '"') {
+        std::size_t close = 1;
+        while (close < n && parameter[close] != '"') ++close;
+        copy_prefix(unquoted, parameter + 1, close - 1);
+    } else {
         copy_prefix(unquoted, parameter, n);
+    }
+    if (asks_for_usage(unquoted) ||
+        (unquoted[0] == '\0' && !platform::path_exists("SETUP.ZMS"))) {
+        platform::write_standard_output(kUsage);
+        return 2;
+    }
     const char* given = unquoted[0] ? unquoted : "SETUP.ZMS";
     // A path the system cannot make full is checked as given, to be reported.
     if (platform::get_full_path_name(given, path, sizeof path) == 0) copy_text(path, given);
@@ -65,7 +96,7 @@ int main() {
     format_decimal(warnings, std::uint32_t(counts.warnings));
     format_decimal(notes, std::uint32_t(counts.notes));
     char summary[kPathBuffer + 128];
-    join_texts(summary, {path, ": error ", errors, ", warning ", warnings, ", note ", notes, "\r\n"});
+    join_texts(summary, {path, ": ｴﾗｰ ", errors, " 件、警告 ", warnings, " 件、注意 ", notes, " 件\r\n"});
     platform::write_standard_output(summary);
     return zmscheck::exit_code_for(counts);
 }
