@@ -44,9 +44,9 @@ TEST_F(CheckerAgreement, EntriesTheCheckerCallsUninstalledAreNotInstalled) {
     write_file(folder + "\\three.txt", "3");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(27): warning: [Install Macros] FileName11: "), std::string::npos) << to_utf8(report);
-    EXPECT_NE(report.find("SETUP.ZMS(31): warning: [Install Files] FileName3: "), std::string::npos) << to_utf8(report);
-    EXPECT_NE(report.find("SETUP.ZMS(34): warning: [Make Directory] 3: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(27): 警告: [Install Macros] FileName11: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(31): 警告: [Install Files] FileName3: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(34): 警告: [Make Directory] 3: "), std::string::npos) << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
     EXPECT_NE(r.shown.back().text.find("ｾｯﾄｱｯﾌﾟが完了しました。"), std::string::npos) << r.transcript();
@@ -69,7 +69,7 @@ TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
     write_file(folder + "\\m1.mac", "m");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(12): warning: [UnInstall Files] FileName4: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(12): 警告: [UnInstall Files] FileName4: "), std::string::npos) << to_utf8(report);
     EXPECT_EQ(report.find("[UnInstall Files] FileName1:"), std::string::npos) << to_utf8(report);
 
     run_agreeing(folder + "\\SETUP.EXE");
@@ -105,7 +105,7 @@ TEST_F(CheckerAgreement, CopyIntoAFolderNothingMakesFailsTheInstall) {
     write_file(folder + "\\two.mac", "2");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(11): error: [Install Macros] Path2: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(11): ｴﾗｰ: [Install Macros] Path2: "), std::string::npos) << to_utf8(report);
     EXPECT_EQ(report.find("FileName1:"), std::string::npos) << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
@@ -125,7 +125,7 @@ TEST_F(CheckerAgreement, UninstallInfoFolderNothingMakesGetsNoCopies) {
     write_file(folder + "\\m1.mac", "m");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(6): error: [Zentrope Macro Setup] UnInstallInfoPath: "), std::string::npos)
+    EXPECT_NE(report.find("SETUP.ZMS(6): ｴﾗｰ: [Zentrope Macro Setup] UnInstallInfoPath: "), std::string::npos)
         << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
@@ -142,7 +142,7 @@ TEST_F(CheckerAgreement, AfterMacroVersionMinusOneEveryLaterVersionIsRefused) {
     std::string first = write_package("v1", kHead + "MacroVersion=-1\r\n" + rest);
     write_file(first + "\\m1.mac", "m");
     std::string report = check(first + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(5): warning: [Zentrope Macro Setup] MacroVersion: "), std::string::npos)
+    EXPECT_NE(report.find("SETUP.ZMS(5): 警告: [Zentrope Macro Setup] MacroVersion: "), std::string::npos)
         << to_utf8(report);
     run_agreeing(first + "\\SETUP.EXE");
     ASSERT_TRUE(file_exists(macro_ + "\\SETUP.ZMS"));
@@ -187,7 +187,7 @@ TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
     copy_file(rig_paths().setup_exe, package + "\\SETUP.EXE");
     ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + package + "\\SETUP.ZMS");
     EXPECT_EQ(run.exit_code, 0u) << to_utf8(run.output);
-    EXPECT_EQ(run.output, package + "\\SETUP.ZMS: error 0, warning 0, note 0\r\n");
+    EXPECT_EQ(run.output, package + "\\SETUP.ZMS: ｴﾗｰ 0 件、警告 0 件、注意 0 件\r\n");
 
     std::string tests;
     for (const char* folder : {"unit", "wine", "e2e"}) {
