@@ -164,31 +164,92 @@ std::string without_carriage_returns(std::string text) {
     return text;
 }
 
-// The package author's guide holds to the program: its example is the
-// sample package byte for byte, the sample checks clean, and every test its
-// table of rules names is there.
-TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
+std::string with_carriage_returns(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// An example package of the guide, ready to check: its SETUP.ZMS (in code
+// page 932, as authors save it), SETUP.EXE, and a file for every FileName it
+// installs.
+std::string write_example(const std::string& folder, const std::string& zms) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    write_file(folder + "\\SETUP.ZMS", with_carriage_returns(zms));
+    copy_file(rig_paths().setup_exe, folder + "\\SETUP.EXE");
+    std::string section;
+    std::size_t begin = 0;
+    while (begin < zms.size()) {
+        std::size_t end = zms.find('\n', begin);
+        if (end == std::string::npos) end = zms.size();
+        std::string line = zms.substr(begin, end - begin);
+        begin = end + 1;
+        if (!line.empty() && line[0] == '[') section = line;
+        if ((section == "[Install Macros]" || section == "[Install Files]") && line.rfind("FileName", 0) == 0) {
+            std::string name = line.substr(line.find('=') + 1);
+            std::size_t slash = name.rfind('\\');
+            if (slash != std::string::npos) CreateDirectoryA((folder + "\\" + name.substr(0, slash)).c_str(), nullptr);
+            write_file(folder + "\\" + name, "x");
+        }
+    }
+    return folder + "\\SETUP.ZMS";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The package author's guide holds to the program: its sample is the sample
+// package byte for byte, and every example package in it (each ```ini block)
+// checks clean, or gives exactly the report the ```console block right after
+// it shows.
+TEST_F(CheckerAgreement, TheGuidesExamplesCheckAsShown) {
     if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
     const std::string source = rig_paths().sample + "\\..";
-    // The guide is UTF-8; its example is compared in code page 932, as the sample is written.
+    // The guide is UTF-8; its examples are written in code page 932, as the sample is.
     const std::string guide = read_file(source + "\\docs\\package-guide.md");
     ASSERT_FALSE(guide.empty());
+    const std::string clean = "SETUP.ZMS: ｴﾗｰ 0 件、警告 0 件、注意 0 件\r\n";
+    int examples = 0, samples = 0, reports = 0;
+    for (std::size_t at = guide.find("```ini\n"); at != std::string::npos; at = guide.find("```ini\n", at)) {
+        std::size_t begin = at + 7;
+        std::size_t end = guide.find("\n```", begin);
+        ASSERT_NE(end, std::string::npos);
+        at = end + 4;
+        std::string zms = narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
+        SCOPED_TRACE(to_utf8(zms));
+        if (guide.rfind("<!-- sample/SETUP.ZMS -->\n", begin - 7) == begin - 7 - 26) {
+            ++samples;
+            EXPECT_EQ(zms, without_carriage_returns(read_file(rig_paths().sample + "\\SETUP.ZMS")));
+        }
+        std::string expected = clean;
+        std::size_t fence = guide.find("```", at);
+        if (fence != std::string::npos && guide.compare(fence, 11, "```console\n") == 0) {
+            std::size_t close = guide.find("\n```", fence + 11);
+            ASSERT_NE(close, std::string::npos);
+            expected = with_carriage_returns(narrow(from_utf8(guide.substr(fence + 11, close + 1 - fence - 11))));
+            ++reports;
+        }
+        std::string zms_path = write_example(root_ + "\\example" + std::to_string(++examples), zms);
+        ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + zms_path);
+        EXPECT_EQ(to_utf8(replaced(run.output, zms_path, "SETUP.ZMS")), to_utf8(expected));
+    }
+    EXPECT_EQ(samples, 1);
+    EXPECT_GE(reports, 1);
+    EXPECT_GE(examples, 8);
+}
 
-    std::size_t begin = guide.find("```ini\n");
-    ASSERT_NE(begin, std::string::npos);
-    begin += 7;
-    std::size_t end = guide.find("\n```", begin);
-    ASSERT_NE(end, std::string::npos);
-    std::string example = narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
-    EXPECT_EQ(example, without_carriage_returns(read_file(rig_paths().sample + "\\SETUP.ZMS")));
-
-    std::string package = root_ + "\\sample";
-    copy_tree(rig_paths().sample, package);
-    copy_file(rig_paths().setup_exe, package + "\\SETUP.EXE");
-    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + package + "\\SETUP.ZMS");
-    EXPECT_EQ(run.exit_code, 0u) << to_utf8(run.output);
-    EXPECT_EQ(run.output, package + "\\SETUP.ZMS: ｴﾗｰ 0 件、警告 0 件、注意 0 件\r\n");
-
+// Every test the developers' table of rules names is there.
+TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
+    if (rig_paths().sample.empty()) GTEST_SKIP() << "no --sample given";
+    const std::string source = rig_paths().sample + "\\..";
+    const std::string table = read_file(source + "\\docs\\rules-and-tests.md");
+    ASSERT_FALSE(table.empty());
     std::string tests;
     for (const char* folder : {"unit", "wine", "e2e"}) {
         WIN32_FIND_DATAA found;
@@ -199,17 +260,14 @@ TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
         while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    // The table of rules is the guide's last section.
-    std::size_t table = guide.rfind("\n## ");
-    ASSERT_NE(table, std::string::npos);
     int named = 0;
-    for (std::size_t at = guide.find('`', table); at != std::string::npos; at = guide.find('`', at)) {
-        std::size_t close = guide.find('`', at + 1);
+    for (std::size_t at = table.find("\n| "); at != std::string::npos && (at = table.find('`', at)) != std::string::npos;) {
+        std::size_t close = table.find('`', at + 1);
         ASSERT_NE(close, std::string::npos);
-        std::string name = guide.substr(at + 1, close - at - 1);
+        std::string name = table.substr(at + 1, close - at - 1);
         at = close + 1;
         std::size_t dot = name.find('.');
-        if (dot == std::string::npos || name.find(' ') != std::string::npos) continue;
+        if (dot == std::string::npos || name.find(' ') != std::string::npos || name.find('/') != std::string::npos) continue;
         ++named;
         std::string declared = "(" + name.substr(0, dot) + ", " + name.substr(dot + 1) + ")";
         EXPECT_NE(tests.find(declared), std::string::npos) << name << " is not a test";
