@@ -4,6 +4,7 @@
 // with none and no SETUP.ZMS there, it prints its usage. It writes nothing.
 #include "base/cp932_text.h"
 #include "checker/package_checks.h"
+#include "checker/plan_report.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
@@ -55,7 +56,40 @@ constexpr char kUsage[] =
     "\r\n"
     "終了ｺｰﾄﾞ: 0 問題なし、1 警告か注意だけ、2 ｴﾗｰあり (または、この説明を表示)\r\n"
     "\r\n"
-    "例: ZMSCHECK.EXE \"C:\\My Macros\\SETUP.ZMS\"\r\n";
+    "例: ZMSCHECK.EXE \"C:\\My Macros\\SETUP.ZMS\"\r\n"
+    "\r\n"
+    "ZMSCHECK.EXE /plan [/editor:ﾌｫﾙﾀﾞ] [/macro:ﾌｫﾙﾀﾞ] [SETUP.ZMS のﾊﾟｽ]\r\n"
+    "  ｲﾝｽﾄｰﾙが作るﾌｫﾙﾀﾞ、ｺﾋﾟｰ、ﾒﾆｭｰ、ｱﾝｲﾝｽﾄｰﾙ情報、開くﾌｧｲﾙと、ｱﾝｲﾝｽﾄｰﾙが削除するもの・残すものを\r\n"
+    "  順に示します。ﾌｫﾙﾀﾞを省くと C:\\Program Files\\Zentrope とその MACRO を仮定します。\r\n";
+
+void print_plan_line(const char* line, void*) {
+    platform::write_standard_output(line);
+    platform::write_standard_output("\r\n");
+}
+
+// The next word of the parameter text: up to a blank outside double quotes,
+// the quotes taken away. Returns where the text goes on.
+const char* next_word(const char* p, char (&out)[kPathBuffer]) {
+    while (*p == ' ' || *p == '\t') ++p;
+    std::size_t n = 0;
+    bool quoted = false;
+    for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (n + 1 < sizeof out) out[n++] = *p;
+    }
+    out[n] = '\0';
+    return p;
+}
+
+bool starts_with_option(const char* word, const char* option) {
+    char head[16];
+    std::size_t n = text_length(option);
+    if (text_length(word) < n || !copy_prefix(head, word, n)) return false;
+    return equal_ignoring_ascii_case(head, option);
+}
 
 bool asks_for_usage(const char* parameter) {
     return equal_ignoring_ascii_case(parameter, "/?") || equal_ignoring_ascii_case(parameter, "-h") ||
@@ -72,15 +106,35 @@ int main() {
     const char* parameter = cut_parameter_text(platform::get_command_line());
     // Quotes around a path with blanks are the shell's, not part of the name:
     // the file is what stands inside them, whatever follows.
-    char unquoted[kPathBuffer];
-    std::size_t n = text_length(parameter);
-    while (n > 0 && (parameter[n - 1] == ' ' || parameter[n - 1] == '\t')) --n;
-    if (parameter[0] == '"') {
-        std::size_t close = 1;
-        while (close < n && parameter[close] != '"') ++close;
-        copy_prefix(unquoted, parameter + 1, close - 1);
+    char unquoted[kPathBuffer] = "";
+    bool plan = false;
+    char editor[kPathBuffer] = "", macro[kPathBuffer] = "";
+    char word[kPathBuffer];
+    if (parameter[0] != '/' || asks_for_usage(parameter)) {
+        // A path alone, as before: quoted, or everything up to trailing blanks.
+        std::size_t n = text_length(parameter);
+        while (n > 0 && (parameter[n - 1] == ' ' || parameter[n - 1] == '\t')) --n;
+        if (parameter[0] == '"') {
+            std::size_t close = 1;
+            while (close < n && parameter[close] != '"') ++close;
+            copy_prefix(unquoted, parameter + 1, close - 1);
+        } else {
+            copy_prefix(unquoted, parameter, n);
+        }
     } else {
-        copy_prefix(unquoted, parameter, n);
+        for (const char* p = next_word(parameter, word); word[0]; p = next_word(p, word)) {
+            if (equal_ignoring_ascii_case(word, "/plan"))
+                plan = true;
+            else if (starts_with_option(word, "/editor:"))
+                copy_text(editor, word + 8);
+            else if (starts_with_option(word, "/macro:"))
+                copy_text(macro, word + 7);
+            else if (asks_for_usage(word) || word[0] == '/') {
+                platform::write_standard_output(kUsage);
+                return 2;
+            } else
+                copy_text(unquoted, word);
+        }
     }
     if (asks_for_usage(unquoted) ||
         (unquoted[0] == '\0' && !platform::path_exists("SETUP.ZMS"))) {
@@ -90,6 +144,16 @@ int main() {
     const char* given = unquoted[0] ? unquoted : "SETUP.ZMS";
     // A path the system cannot make full is checked as given, to be reported.
     if (platform::get_full_path_name(given, path, sizeof path) == 0) copy_text(path, given);
+    if (plan) {
+        // The folders named, without a closing backslash; the macro folder by
+        // the editor's default rule when only the editor folder is named.
+        bool given = editor[0] || macro[0];
+        if (!editor[0]) copy_text(editor, zmscheck::kAssumedEditorFolder);
+        if (ends_with_backslash(editor)) editor[text_length(editor) - 1] = '\0';
+        if (!macro[0]) join_texts(macro, {editor, "\\MACRO"});
+        if (ends_with_backslash(macro)) macro[text_length(macro) - 1] = '\0';
+        if (zmscheck::write_install_plan(path, {editor, macro, given}, print_plan_line, nullptr)) return 0;
+    }
     zmscheck::Counts counts = zmscheck::check_package_file(path, print_finding, path);
     char errors[kDecimalBuffer], warnings[kDecimalBuffer], notes[kDecimalBuffer];
     format_decimal(errors, std::uint32_t(counts.errors));

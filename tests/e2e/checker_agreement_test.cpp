@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -273,6 +277,156 @@ TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
         EXPECT_NE(tests.find(declared), std::string::npos) << name << " is not a test";
     }
     EXPECT_GT(named, 20);
+}
+
+// What ZMSCHECK.EXE /plan says, by kind of line.
+struct PlanSaid {
+    std::set<std::string> made, copied, removed, kept, emptied;
+    std::vector<std::pair<std::string, std::string>> menu;  // title, menu path
+    std::string program_copy;
+    bool stops = false, uninstall = false;
+};
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+PlanSaid read_plan(const std::string& output) {
+    PlanSaid said;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find("\r\n", begin);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(begin, end - begin);
+        begin = end + 2;
+        auto after = [&](const std::string& head, std::string& rest) {
+            if (line.rfind(head, 0) != 0) return false;
+            rest = line.substr(head.size());
+            return true;
+        };
+        std::string rest;
+        if (after("  ﾌｫﾙﾀﾞを作る: ", rest)) said.made.insert(lower_ascii(rest));
+        else if (after("  ｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest.substr(rest.find(" → ") + 4)));
+        else if (after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest));
+        else if (after("  ﾒﾆｭｰに入れる: 「", rest)) {
+            std::size_t close = rest.find("」 (");
+            said.menu.push_back({rest.substr(0, close), rest.substr(close + 4, rest.size() - close - 5)});
+        } else if (after("  中断: ", rest)) said.stops = true;
+        else if (after("ｱﾝｲﾝｽﾄｰﾙ (", rest)) said.uninstall = true;
+        else if (after("  削除: ", rest)) said.removed.insert(lower_ascii(rest));
+        else if (after("  空なら削除: ", rest)) said.emptied.insert(lower_ascii(rest));
+        else if (after("  残す: ", rest)) {
+            std::size_t note = rest.find(" (");
+            if (note != std::string::npos) said.program_copy = rest = rest.substr(0, note);
+            said.kept.insert(lower_ascii(rest));
+        }
+    }
+    return said;
+}
+
+std::set<std::string> paths_under(const std::string& folder) {
+    std::set<std::string> paths;
+    for (const auto& [path, content] : snapshot_files(folder)) paths.insert(lower_ascii(path));
+    return paths;
+}
+
+std::set<std::string> added(const std::set<std::string>& after, const std::set<std::string>& before) {
+    std::set<std::string> out;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(out, out.end()));
+    return out;
+}
+
+std::string listed(const std::set<std::string>& paths) {
+    std::string all;
+    for (const auto& p : paths) all += p + "\n";
+    return to_utf8(all);
+}
+
+// The plan names exactly what the install then makes on the machine, and
+// what the uninstall then takes away and leaves: for the sample, a package
+// with nested, renamed, kept and unlisted-parent entries, and one whose
+// install stops at a copy into a folder nothing makes.
+TEST_F(CheckerAgreement, ThePlanIsWhatTheInstallAndTheUninstallDo) {
+    if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
+    install_editor_with_macro_folder(macro_);
+    std::string sample = root_ + "\\sample";
+    copy_tree(rig_paths().sample, sample);
+    copy_file(rig_paths().setup_exe, sample + "\\SETUP.EXE");
+
+    const std::string tricky_zms =
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=T\r\nInternalName=KitaYuki.Tricky\r\nMacroVersion=1\r\n"
+        "UnInstallInfoPath=\\macrodir\\Kita\\Tricky\\\r\n"
+        "[Install Macros]\r\nFileName1=m\\one.mac\r\nMacroTitle1=One\r\nPath1=\\macrodir\\Kita\\Tricky\\lib\\\r\n"
+        "FileName2=two.mac\r\nMacroTitle2=Two\r\nPath2=\\macrodir\\Kita\\renamed.mac\r\n"
+        "[Install Files]\r\nFileName1=keep.ini\r\nPath1=\\zentropedir\\KitaTricky\\\r\nUnInstallOption1=1\r\n"
+        "FileName2=doc\\read.txt\r\nPath2=\\macrodir\\Kita\\Tricky\\\r\n"
+        "[UnInstall Files]\r\nFileName1=a.log\r\nPath1=\\macrodir\\Kita\\Tricky\\\r\nUnInstallOption2=1\r\n"
+        "FileName3=b.log\r\nPath3=\\zentropedir\\KitaTricky\\\r\n"
+        "[Make Directory]\r\n1=\\macrodir\\Kita\r\n2=\\macrodir\\Kita\\Tricky\r\n3=\\macrodir\\Kita\\Tricky\\lib\r\n"
+        "4=\\zentropedir\\KitaTricky\r\n5=\\zentropedir\\Nowhere\\Deep\r\n"
+        "[Group]\r\nInstallToMainGroup=yes\r\n";
+    std::string tricky = write_package("tricky", tricky_zms);
+    CreateDirectoryA((tricky + "\\m").c_str(), nullptr);
+    CreateDirectoryA((tricky + "\\doc").c_str(), nullptr);
+    for (const char* f : {"m\\one.mac", "two.mac", "keep.ini", "doc\\read.txt"}) write_file(tricky + "\\" + f, f);
+
+    std::string stops = write_package(
+        "stops", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=S\r\nInternalName=KitaYuki.Stops\r\nMacroVersion=1\r\n"
+                 "UnInstallInfoPath=\\macrodir\\Stops\\\r\n"
+                 "[Install Macros]\r\nFileName1=s.mac\r\nMacroTitle1=S\r\n"
+                 "[Install Files]\r\nFileName1=s.txt\r\nPath1=\\macrodir\\Stops\\\r\nFileName2=t.txt\r\nPath2=\\macrodir\\Nothing\\\r\n"
+                 "[Make Directory]\r\n1=\\macrodir\\Stops\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+    for (const char* f : {"s.mac", "s.txt", "t.txt"}) write_file(stops + "\\" + f, f);
+
+    for (const std::string& package : {sample, tricky, stops}) {
+        SCOPED_TRACE(package);
+        ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /editor:\"" + editor_ + "\" /macro:\"" +
+                                     macro_ + "\" \"" + package + "\\SETUP.ZMS\"");
+        ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+        PlanSaid plan = read_plan(run.output);
+        ASSERT_FALSE(plan.copied.empty()) << to_utf8(run.output);
+
+        std::set<std::string> before = paths_under(editor_);
+        RunResult install = run_agreeing(package + "\\SETUP.EXE");
+        std::set<std::string> installed = paths_under(editor_);
+        std::set<std::string> planned = plan.made;
+        planned.insert(plan.copied.begin(), plan.copied.end());
+        EXPECT_EQ(listed(added(installed, before)), listed(planned)) << to_utf8(run.output) << install.transcript();
+        RegValue menu;
+        ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+        menu.data.insert(0, 1, '\0');  // so that the first slot, too, follows a NUL
+        // A slot is the menu path and the title, each ended by a NUL.
+        auto slot = [](const std::string& path, const std::string& title) {
+            return std::string(1, '\0') + path + '\0' + title + '\0';
+        };
+        for (const auto& [title, path] : plan.menu)
+            EXPECT_EQ(menu.data.find(slot(path, title)) != std::string::npos, !plan.stops) << to_utf8(title);
+        if (plan.stops) {
+            EXPECT_FALSE(plan.uninstall);
+            continue;
+        }
+        ASSERT_TRUE(plan.uninstall) << to_utf8(run.output);
+
+        // Files the macros would have written meanwhile, for the lists of the uninstall.
+        for (const auto& path : plan.removed)
+            if (!installed.count(path) && folder_exists(path.substr(0, path.rfind('\\')))) write_file(path, "log");
+        RunResult uninstall = run_agreeing(plan.program_copy);
+        std::set<std::string> left = paths_under(editor_);
+        for (const auto& path : plan.removed) EXPECT_FALSE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+        for (const auto& path : plan.kept) EXPECT_TRUE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+        // Only what the plan keeps stays, with the folders that hold it.
+        std::set<std::string> stays = plan.kept;
+        for (const auto& folder : plan.emptied)
+            for (const auto& path : plan.kept)
+                if (path.rfind(folder + "\\", 0) == 0) stays.insert(folder);
+        EXPECT_EQ(listed(added(left, before)), listed(stays)) << to_utf8(run.output) << uninstall.transcript();
+        ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+        menu.data.insert(0, 1, '\0');
+        for (const auto& [title, path] : plan.menu)
+            EXPECT_EQ(menu.data.find(slot(path, title)), std::string::npos) << to_utf8(title);
+    }
 }
 
 }  // namespace
