@@ -85,6 +85,22 @@ int walk_removal_entries(const char* package_path, const char* section, RemovalV
     }
 }
 
+int walk_installed_entries(const char* package_path, const char* section, RemovalVisit visit,
+                           void* context) {
+    const SectionReader entries(package_path, section);
+    int n = 0;
+    while (n < kMaxEntries) {
+        EntryKeys keys = entry_keys(std::uint32_t(n + 1));
+        char value[kFileNameBuffer];
+        entries.read_string(keys.file, "", value, sizeof value);
+        if (value[0] == '\0') break;
+        ++n;
+        if (entries.read_int(keys.option, 0) == 0 && visit)
+            visit(entries, keys.file, keys.path, context);
+    }
+    return n;
+}
+
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]) {
     char key[kEntryKeyBuffer];

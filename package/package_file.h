@@ -144,6 +144,12 @@ inline int removal_walk_length(const char* package_path, const char* section) {
     return walk_removal_entries(package_path, section, nullptr, nullptr);
 }
 
+// The removal walk over [Install Macros] or [Install Files]: the entries the
+// install copied (those count_entries counts), each whose UnInstallOptionN is
+// 0 visited as above. Returns their number.
+int walk_installed_entries(const char* package_path, const char* section, RemovalVisit visit,
+                           void* context);
+
 // The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
 // or empty one. `visit` (may be null) is called in key order with the key and
 // its value as written, which it may rewrite. Returns the number of folders.
