@@ -140,5 +140,25 @@ TEST_F(TwoPackages, SharingTheDefaultFolderTheSecondIsRefusedAndTheFirstGoesWhol
     EXPECT_EQ(world(), with_kept(before, {macros() + "\\SETUP.EXE"}));
 }
 
+// Record keys match in any letter case, so a package whose InternalName
+// changed only its case between versions is still the same package.
+TEST_F(TwoPackages, TheSamePackageNamedInAnotherCaseIsUpdatedAsBefore) {
+    const Package a{"A", ""}, b{"B", ""};
+    prepare_machine(a, b);
+    RunResult r = run_agreeing(root_ + "\\packa\\SETUP.EXE");
+    EXPECT_TRUE(ended_with(r, kInstalled)) << r.transcript();
+
+    std::string v2 = description(a);
+    v2.replace(v2.find("InternalName=PackA"), 18, "InternalName=PACKA");
+    v2.replace(v2.find("MacroVersion=1"), 14, "MacroVersion=2");
+    std::string folder = write_package("packa2", v2);
+    for (const char* name : {"a1.mac", "a2.mac", "a.ini"}) write_file(folder + "\\" + name, "2");
+    r = run_agreeing(folder + "\\SETUP.EXE");
+    ASSERT_FALSE(r.shown.empty()) << r.transcript();
+    EXPECT_NE(r.shown[0].text.find("をｱｯﾌﾟﾃﾞｰﾄ"), std::string::npos) << r.transcript();
+    EXPECT_TRUE(ended_with(r, kInstalled)) << r.transcript();
+    EXPECT_EQ(read_file(macros() + "\\a1.mac"), "2");
+}
+
 }  // namespace
 }  // namespace e2e
