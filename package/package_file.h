@@ -132,10 +132,12 @@ void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
 int count_entries(const char* package_path, const char* section);
 
 // The removal walk over a section's entries: an entry with a non-zero
-// UnInstallOptionN keeps its file and never ends the walk; otherwise the walk
-// ends at the first N whose FileNameN is missing or empty. `visit` (may be
+// UnInstallOptionN keeps its file. In [Install Macros] and [Install Files]
+// the walk goes over the entries the install copied (those count_entries
+// counts); in [UnInstall Files] a kept entry never ends it, and it ends at
+// the first other N whose FileNameN is missing or empty. `visit` (may be
 // null) is called for each entry whose file goes, with the section as the
-// walk reads it. Returns N - 1.
+// walk reads it. Returns N - 1 for the entry N at which the walk stopped.
 using RemovalVisit = void (*)(const SectionReader& entries, const char* file_key,
                               const char* path_key, void* context);
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
@@ -143,12 +145,6 @@ int walk_removal_entries(const char* package_path, const char* section, RemovalV
 inline int removal_walk_length(const char* package_path, const char* section) {
     return walk_removal_entries(package_path, section, nullptr, nullptr);
 }
-
-// The removal walk over [Install Macros] or [Install Files]: the entries the
-// install copied (those count_entries counts), each whose UnInstallOptionN is
-// 0 visited as above. Returns their number.
-int walk_installed_entries(const char* package_path, const char* section, RemovalVisit visit,
-                           void* context);
 
 // The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
 // or empty one. `visit` (may be null) is called in key order with the key and

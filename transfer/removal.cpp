@@ -29,16 +29,12 @@ void delete_entry_file(const SectionReader& entries, const char* file_key, const
 
 }  // namespace
 
-// The sections of copied files are walked only as far as the install
-// copied, so no file of the same name that it never put there goes. The walk
-// over [UnInstall Files] is shared with the package checker, so both agree on
+// The walk itself is shared with the package checker, so both agree on
 // which entries an uninstall reaches.
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder) {
     SectionRemoval removal{editor_folder, macro_folder};
-    if (equal_ignoring_ascii_case(section, kSectionUninstallFiles))
-        return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
-    return walk_installed_entries(package_copy_path, section, delete_entry_file, &removal);
+    return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
 }
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,

@@ -35,10 +35,10 @@ inline constexpr char text_newer_version_installed[] =  // after SetupName
 // After SetupName, then the SetupName of the package whose copy is in the
 // way, then the tail.
 inline constexpr char text_folder_of_other_package_head[] =
-    " :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、ｾｯﾄｱｯﾌﾟ済みの別のﾏｸﾛ『";
+    " :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『";
 inline constexpr char text_folder_of_other_package_tail[] =
-    "』の情報があります。このままｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
-    "このﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定してもらってください。\n\n"
+    "』の情報があります。ｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
+    "ﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定してもらってください。\n\n"
     "ｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_confirm_files_only[] =  // after SetupName
     "\n\nをｾｯﾄｱｯﾌﾟします。\nただし、ﾏｸﾛのﾒﾆｭｰに空きがありませんので、ﾌｧｲﾙのｺﾋﾟｰのみ行います。\n\nよろしいですか？";

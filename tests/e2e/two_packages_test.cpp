@@ -129,9 +129,9 @@ TEST_F(TwoPackages, SharingTheDefaultFolderTheSecondIsRefusedAndTheFirstGoesWhol
     r = run_agreeing(root_ + "\\packb\\SETUP.EXE");
     ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
     expect_dialog(r.shown[0], Kind::setup_notice,
-                  "ﾊﾟｯｸB :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、ｾｯﾄｱｯﾌﾟ済みの別のﾏｸﾛ『ﾊﾟｯｸA』の情報が"
-                  "あります。このままｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
-                  "このﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を"
+                  "ﾊﾟｯｸB :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『ﾊﾟｯｸA』の情報が"
+                  "あります。ｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
+                  "ﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を"
                   "指定してもらってください。\n\nｾｯﾄｱｯﾌﾟを中止します。");
     EXPECT_EQ(world(), with_a);
 
