@@ -829,8 +829,9 @@ void check_uninstall_info(Checker& c) {
                                  ? "ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ "
                                  : "UnInstallInfoPath がないので、ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞは ",
                              folder, kAssumedNote,
-                             " です。ほかのﾊﾟｯｹｰｼﾞも使うﾌｫﾙﾀﾞなので、2 つのﾊﾟｯｹｰｼﾞがここを使うと互いのｱﾝｲﾝｽﾄｰﾙを壊します"
-                             " (SETUP.EXE は後から入れるほうのｲﾝｽﾄｰﾙを断ります)。UnInstallInfoPath=\\macrodir\\ﾊﾟｯｹｰｼﾞ名\\ "
+                             " です。ほかのﾊﾟｯｹｰｼﾞも使うﾌｫﾙﾀﾞなので、2 つのﾊﾟｯｹｰｼﾞがここを使うと互いのｱﾝｲﾝｽﾄｰﾙを壊します。"
+                             "SETUP.EXE は後から入れるほうを「ｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『…』の情報があります。」と表示して断ります。"
+                             "UnInstallInfoPath=\\macrodir\\ﾊﾟｯｹｰｼﾞ名\\ "
                              "のように自分だけのﾌｫﾙﾀﾞにして、[Make Directory] で作ってください。"});
         c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath, message);
     } else if (!folder_exists_at_install(c, folder)) {
