@@ -746,7 +746,8 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 }
 
 void check_uninstall_files(Checker& c) {
-    unsigned stop = unsigned(removal_walk_length(c.path, c.sec(kSectionUninstallFiles)));
+    unsigned stop =
+        unsigned(walk_removal_entries(c.path, c.sec(kSectionUninstallFiles), false, nullptr, nullptr));
     for (unsigned n = 1; n <= stop; ++n) {
         const EntryKeys keys = entry_keys(n);
         char path_value[kPathBuffer];

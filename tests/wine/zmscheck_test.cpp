@@ -204,7 +204,10 @@ std::vector<Case> cases() {
         {"section-misspelt", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\macrodir\\Checked\\\r\n"
                                            "[Shell Execute]\r\nFileName=\\macrodir\\Checked\\b.txt\r\n",
          Level::warning, "Shell Execute", "", "[ShellExecute] ではありませんか？"},
-        {"uninstall-misspelt", S + kMacros + "[Uninstal Files]\r\nFileName1=x.log\r\nPath1=\\macrodir\\Checked\\\r\n",
+        // A kept entry carries the removal walk of [UnInstall Files] over its gap,
+        // in the misspelt section as in the right one.
+        {"uninstall-misspelt", S + kMacros + "[Uninstal Files]\r\nFileName1=x.log\r\nPath1=\\macrodir\\Checked\\\r\n"
+                                             "UnInstallOption2=1\r\nFileName3=y.log\r\n",
          Level::warning, "Uninstal Files", "", "[UnInstall Files] ではありませんか？"},
         {"folders-misspelt", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n") + kTen +
                                  kGroup + "[MakeDirectory]\r\n1=\\macrodir\\Checked\r\n",
