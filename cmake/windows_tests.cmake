@@ -59,8 +59,13 @@ add_test(NAME e2e_tests COMMAND e2e_tests
     --launch-recorder=$<TARGET_FILE:launch_recorder>
     --resources=${CMAKE_SOURCE_DIR}/resources
     --sample=${CMAKE_SOURCE_DIR}/sample
-    --zmscheck=$<TARGET_FILE:zmscheck>)
+    --zmscheck=$<TARGET_FILE:zmscheck>
+    --gtest_filter=-Unprivileged.*)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
+# The scenarios that need folders the user cannot write, run as a user who
+# is not root in a Wine session of that user (see the script).
+add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivileged-tests.sh
+    ${CMAKE_BINARY_DIR} --gtest_filter=Unprivileged.*)
 
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)

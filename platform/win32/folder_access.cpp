@@ -1,0 +1,83 @@
+#include "platform/folder_access.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "platform/system_library.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kWidePath = 520;
+
+// False when a character has no form of its own in the ANSI code page (it
+// would become '?' or a look-alike, naming another file) or it does not fit.
+bool narrow_exactly(const wchar_t* wide, char* out, std::size_t out_size) {
+    BOOL replaced = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, out, int(out_size),
+                                nullptr, &replaced);
+    // Systems before Windows 2000 know no such flag.
+    if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
+        n = WideCharToMultiByte(CP_ACP, 0, wide, -1, out, int(out_size), nullptr, &replaced);
+    return n > 0 && !replaced;
+}
+
+}  // namespace
+
+bool can_create_file_in(const char* folder) {
+    char name[MAX_PATH + 32];
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+        if (lstrlenA(folder) > MAX_PATH) return false;
+        wsprintfA(name, "%s\\~ZMS%04X%X.TMP", folder, unsigned(GetCurrentProcessId() & 0xFFFF),
+                  attempt);
+        HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return true;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
+
+AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size) {
+    if (narrow_exactly(wide, out, out_size)) return AnsiPath::ok;
+    wchar_t short_form[kWidePath];
+    DWORD n = GetShortPathNameW(wide, short_form, kWidePath);
+    if (n == 0 || n >= kWidePath) {
+        out[0] = '\0';
+        return n == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED ? AnsiPath::unavailable
+                                                                      : AnsiPath::not_in_code_page;
+    }
+    if (narrow_exactly(short_form, out, out_size)) return AnsiPath::ok;
+    out[0] = '\0';
+    return AnsiPath::not_in_code_page;
+}
+
+AnsiPath get_app_data_folder(char* out, std::size_t out_size) {
+    out[0] = '\0';
+    using Function = HRESULT WINAPI(HWND, int, HANDLE, DWORD, LPWSTR);
+    auto* get_folder_path = system_function<Function>("shell32.dll", "SHGetFolderPathW");
+    wchar_t wide[MAX_PATH];
+    if (!get_folder_path ||
+        get_folder_path(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, wide) != S_OK)
+        return AnsiPath::unavailable;
+    return ansi_path_of(wide, out, out_size);
+}
+
+AnsiPath get_own_path(char* out, std::size_t out_size) {
+    out[0] = '\0';
+    wchar_t wide[kWidePath];
+    DWORD n = GetModuleFileNameW(nullptr, wide, kWidePath);
+    if (n == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
+        n = GetModuleFileNameA(nullptr, out, DWORD(out_size));
+        return n == 0 || n >= out_size ? AnsiPath::unavailable : AnsiPath::ok;
+    }
+    if (n == 0 || n >= kWidePath) return AnsiPath::unavailable;
+    return ansi_path_of(wide, out, out_size);
+}
+
+}  // namespace platform
