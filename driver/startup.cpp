@@ -26,13 +26,17 @@ bool refuse_editor(SetupContext& context) {
     return false;
 }
 
-// False when another run holds the lock. Systems without session namespaces
-// refuse the prefix and get the bare name; where no mutex can be made at
-// all, the run goes on unguarded rather than not at all.
+// False when another run holds the lock: also when the lock exists and this
+// run may not open it, which is how a run of another rank holds it. Systems
+// without session namespaces refuse the prefix and get the bare name; where
+// no mutex can be made at all, the run goes on unguarded rather than not at
+// all.
 bool take_run_lock(SetupContext& context) {
     bool created = false;
     context.run_lock = platform::take_named_mutex(kRunMutex, created);
+    if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
     if (!created) context.run_lock = platform::take_named_mutex(kRunMutex + kSessionPrefix, created);
+    if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
     return context.run_lock || !created;
 }
 
