@@ -3,6 +3,7 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
+#include "platform/folder_access.h"
 #include "platform/named_mutex.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
@@ -63,7 +64,14 @@ bool read_editor_folder(SetupContext& context) {
 bool locate_package(SetupContext& context, const char* parameter_text) {
     char path[kPathBuffer];
     if (parameter_text[0] == '\0') {
-        if (platform::get_module_file_name(path, sizeof path) == 0) {
+        // The ANSI calls cannot name a folder whose name has characters
+        // outside the code page; its short form can, where the volume has one.
+        platform::AnsiPath own = platform::get_own_path(path, sizeof path);
+        if (own == platform::AnsiPath::not_in_code_page) {
+            show_box(text_folder_name_not_in_code_page, MB_ICONWARNING);
+            return false;
+        }
+        if (own != platform::AnsiPath::ok) {
             show_box(text_own_path_failed, MB_ICONERROR);
             return false;
         }
