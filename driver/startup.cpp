@@ -102,7 +102,22 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     return true;
 }
 
+// A file saved as UTF-8 with its byte-order mark: the system's own reads
+// lose its first section (some systems) or read its texts garbled (others).
+bool saved_as_utf8(const char* path) {
+    char head[3];
+    std::size_t length = 0;
+    return platform::read_file_head(path, head, sizeof head, length) && length == 3 &&
+           head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
+}
+
 bool check_package(SetupContext& context) {
+    if (saved_as_utf8(context.package_path)) {
+        char text[kPathBuffer + 512];
+        join_texts(text, {text_package_utf8_head, context.package_path, text_package_utf8_tail});
+        show_box(text, MB_ICONERROR);
+        return false;
+    }
     if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))
         return refuse_package(context);
     context.macro_count = count_entries(context.package_path, kSectionInstallMacros);

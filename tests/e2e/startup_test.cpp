@@ -63,6 +63,23 @@ TEST_F(Startup, UnusablePackageFilesGetTheBanner) {
     expect_banner(r.shown[0]);
 }
 
+// A package file saved as UTF-8 with its byte-order mark loses its first
+// section to Windows' ANSI reads (the banner) and reads garbled under Wine;
+// both are told what is wrong with which file instead.
+TEST_F(Startup, APackageFileSavedAsUtf8IsNamedAsSuch) {
+    install_standard_editor();
+    std::string folder = write_package("pkg", "\xEF\xBB\xBF" + kValidHead + kOneMacro);
+    World before = world();
+    RunResult r = run_in(folder, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0],
+               "ﾊﾟｯｹｰｼﾞ情報ﾌｧｲﾙ\n\n" + folder + "\\SETUP.ZMS\n\nは UTF-8 で保存されているため、"
+               "正しく読み込めません。ﾊﾟｯｹｰｼﾞの配布元に、ｼﾌﾄJIS で保存し直すよう依頼してください。"
+               "\n\nｾｯﾄｱｯﾌﾟを中止します。",
+               BoxIcon::error);
+    EXPECT_EQ(world(), before);
+}
+
 // Started from a folder whose name has characters outside code page 932,
 // the program names its own folder by its short form: the package is found
 // and offered. (Wine gives every such name a short form; a volume without
