@@ -114,7 +114,7 @@ bool saved_as_utf8(const char* path) {
 bool check_package(SetupContext& context) {
     if (saved_as_utf8(context.package_path)) {
         char text[kPathBuffer + 512];
-        join_texts(text, {text_package_utf8_head, context.package_path, text_package_utf8_tail});
+        join_texts(text, {context.package_path, text_package_utf8});
         show_box(text, MB_ICONERROR);
         return false;
     }

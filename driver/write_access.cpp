@@ -21,16 +21,11 @@ constexpr std::size_t kFolderMessageBuffer = 1024;
 // that is not there): the run meets that on its own, as before.
 bool existing_folder_at_or_above(const char* folder, char (&out)[kPathBuffer]) {
     if (!copy_text(out, folder)) return false;
+    // The probe's name is joined with a backslash: "C:" stands for the root.
     while (!platform::is_folder(out)) {
         long cut = last_backslash(out);
         if (cut <= 0) return false;
         out[cut] = '\0';
-        // "C:" alone is the drive's current folder: the root is "C:\".
-        if (out[cut - 1] == ':') {
-            out[cut] = '\\';
-            out[cut + 1] = '\0';
-            return platform::is_folder(out);
-        }
     }
     return true;
 }
@@ -47,9 +42,6 @@ bool refuse_folder(const char* folder) {
 bool check_folder(const char* folder) {
     char existing[kPathBuffer];
     if (!existing_folder_at_or_above(folder, existing)) return true;
-    // A root path keeps its backslash; the probe's name adds another.
-    if (ends_with_backslash(existing) && text_length(existing) > 0)
-        existing[text_length(existing) - 1] = '\0';
     if (platform::can_create_file_in(existing)) return true;
     return refuse_folder(folder);
 }

@@ -14,19 +14,17 @@ inline constexpr char text_editor_not_installed[] =
     "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
 inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
 inline constexpr char text_folder_name_not_in_code_page[] =
-    "ｾｯﾄｱｯﾌﾟのﾌｫﾙﾀﾞの名前に、Zentropeｴﾃﾞｨﾀが扱えない文字が含まれています。\n\n"
-    "ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞを、名前に半角英数字だけを使ったﾌｫﾙﾀﾞ (たとえば C:\\ZMSPACK) に移してから、"
-    "もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "ｾｯﾄｱｯﾌﾟのﾌｫﾙﾀﾞ名に、ｴﾃﾞｨﾀが扱えない文字があります。\n\n"
+    "ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞを、名前が半角英数字だけのﾌｫﾙﾀﾞに移してから実行してください。"
+    "\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_banner[] =
     "\n"
     "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver.0.31"
     "\n"
     "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
-inline constexpr char text_package_utf8_head[] = "ﾊﾟｯｹｰｼﾞ情報ﾌｧｲﾙ\n\n";  // before its path
-inline constexpr char text_package_utf8_tail[] =
-    "\n\nは UTF-8 で保存されているため、正しく読み込めません。"
-    "ﾊﾟｯｹｰｼﾞの配布元に、ｼﾌﾄJIS で保存し直すよう依頼してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_package_utf8[] =  // after the file's path
+    "\n\nこのﾌｧｲﾙは UTF-8 で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -64,17 +62,15 @@ inline constexpr char text_setup_complete[] =  // after SetupName
     "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"
     "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞにあるﾌｧｲﾙは、不必要ならば削除してかまいません。";
 // A folder the run must write into takes no file (before anything is written).
-inline constexpr char text_folder_not_writable_head[] = "次のﾌｫﾙﾀﾞにﾌｧｲﾙを書き込めません。\n\n";  // before the folder
+inline constexpr char text_folder_not_writable_head[] = "次のﾌｫﾙﾀﾞに書き込めません。\n\n";  // before the folder
 inline constexpr char text_folder_not_writable_tail[] =
-    "\n\nこのﾌｫﾙﾀﾞへの書き込みをｺﾝﾋﾟｭｰﾀの管理者に許可してもらうか、"
-    "書き込めるﾌｫﾙﾀﾞを使うようにしてから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n何も変更していません。"
-    "\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "\n\n書き込みを管理者に許可してもらうか、書き込めるﾌｫﾙﾀﾞを使うようにしてください。"
+    "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 // The default macro folder could not go beside the editor and went to the user's own folder.
 inline constexpr char text_per_user_macro_folder_head[] =
-    "Zentropeｴﾃﾞｨﾀのﾌｫﾙﾀﾞにはﾌｧｲﾙを書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次の場所に作りました。\n\n";
+    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次の場所に作りました。\n\n";
 inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
-    "\n\nZentropeｴﾃﾞｨﾀはこのﾌｫﾙﾀﾞからﾏｸﾛを読み込みます。"
-    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞにあったﾏｸﾛﾌｧｲﾙ (*.MAC) は、ここにｺﾋﾟｰしました。";
+    "\n\nｴﾃﾞｨﾀはここからﾏｸﾛを読み込みます。ｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 

@@ -25,22 +25,16 @@ bool narrow_exactly(const wchar_t* wide, char* out, std::size_t out_size) {
 
 }  // namespace
 
+// The name holds the process id, and the file goes when its handle closes
+// (when the process ends, at the latest): no other run has it open.
 bool can_create_file_in(const char* folder) {
-    char name[MAX_PATH + 32];
-    for (unsigned attempt = 0; attempt < 16; ++attempt) {
-        if (lstrlenA(folder) > MAX_PATH) return false;
-        wsprintfA(name, "%s\\~ZMS%04X%X.TMP", folder, unsigned(GetCurrentProcessId() & 0xFFFF),
-                  attempt);
-        HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
-            return true;
-        }
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
-    }
-    return false;
+    char name[1024];  // as much as wsprintfA writes
+    wsprintfA(name, "%s\\~ZMS%X.TMP", folder, unsigned(GetCurrentProcessId()));
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
 }
 
 AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size) {

@@ -73,9 +73,8 @@ TEST_F(Startup, APackageFileSavedAsUtf8IsNamedAsSuch) {
     RunResult r = run_in(folder, {click(IDOK)});
     ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
     expect_box(r.shown[0],
-               "ﾊﾟｯｹｰｼﾞ情報ﾌｧｲﾙ\n\n" + folder + "\\SETUP.ZMS\n\nは UTF-8 で保存されているため、"
-               "正しく読み込めません。ﾊﾟｯｹｰｼﾞの配布元に、ｼﾌﾄJIS で保存し直すよう依頼してください。"
-               "\n\nｾｯﾄｱｯﾌﾟを中止します。",
+               folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは UTF-8 で保存されています。"
+               "ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。",
                BoxIcon::error);
     EXPECT_EQ(world(), before);
 }
