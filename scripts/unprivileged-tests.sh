@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the end-to-end scenarios of tests/e2e/unprivileged_test.cpp, which
-# need folders the user cannot write. Wine applies folder permissions only to
+# Runs the end-to-end scenarios of tests/e2e/unprivileged_test.cpp
+# (e2e_unprivileged_tests.exe), which need folders the user cannot write. Wine applies folder permissions only to
 # a user who is not root, so:
 #   - run as root (as CI runs), it creates once a system user without a
 #     password, home or login shell, "zms-unprivileged", copies SETUP.EXE,
@@ -11,7 +11,7 @@
 #   - run as any other user, it does the same as that user, without
 #     creating anyone.
 # Usage: unprivileged-tests.sh BUILD_FOLDER [test program arguments...]
-# (for example --gtest_filter=Unprivileged.*, as the test run passes).
+# GTEST_* variables of the caller reach the test program.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -26,7 +26,7 @@ if [ "${1:-}" = --inside ]; then
     wine_session_start
     cd "$stage"
     status=0
-    wine "$stage/e2e_tests.exe" --setup-exe="$stage/SETUP.EXE" --resources="$stage/resources" \
+    wine "$stage/e2e_unprivileged_tests.exe" --setup-exe="$stage/SETUP.EXE" --resources="$stage/resources" \
         "$@" </dev/null || status=$?
     exit $status
 fi
@@ -38,7 +38,7 @@ user=zms-unprivileged
 stage=$(mktemp -d "${TMPDIR:-/tmp}/zms-unprivileged.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/scripts" "$stage/home" "$stage/resources"
-cp "$build/SETUP.EXE" "$build/e2e_tests.exe" "$stage/"
+cp "$build/SETUP.EXE" "$build/e2e_unprivileged_tests.exe" "$stage/"
 # The side pictures, by which the rig tells the message dialogs apart.
 cp "$source_dir"/resources/*.bmp "$stage/resources/"
 cp "$source_dir/scripts/wine-session.sh" "$source_dir/scripts/wine-settings.reg.in" \
@@ -58,7 +58,8 @@ fi
 chown -R "$user:" "$stage"
 chmod 755 "$stage"
 # A clean environment: nothing of root's session (its prefix, display,
-# runtime folder) reaches the user's.
+# runtime folder) reaches the user's, only GoogleTest's flags.
+mapfile -t gtest_flags < <(env | grep '^GTEST_' || true)
 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
     env -i HOME="$stage/home" PATH="$PATH" USER="$user" LOGNAME="$user" TMPDIR=/tmp \
-    "${inside[@]}"
+    ${gtest_flags[@]+"${gtest_flags[@]}"} "${inside[@]}"

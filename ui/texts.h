@@ -19,7 +19,7 @@ inline constexpr char text_folder_name_not_in_code_page[] =
     "\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_banner[] =
     "\n"
-    "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver.0.31"
+    "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver." SETUP_VERSION_TEXT
     "\n"
     "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
