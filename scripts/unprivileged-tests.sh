@@ -35,7 +35,7 @@ build=$(cd "${1:?usage: unprivileged-tests.sh BUILD_FOLDER [arguments]}" && pwd)
 shift
 user=zms-unprivileged
 
-stage=$(mktemp -d "${TMPDIR:-/tmp}/zms-unprivileged.XXXXXX")
+stage=$(mktemp -d -t zms-unprivileged.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/scripts" "$stage/home" "$stage/resources"
 cp "$build/SETUP.EXE" "$build/e2e_unprivileged_tests.exe" "$stage/"
@@ -61,5 +61,5 @@ chmod 755 "$stage"
 # runtime folder) reaches the user's, only GoogleTest's flags.
 mapfile -t gtest_flags < <(env | grep '^GTEST_' || true)
 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-    env -i HOME="$stage/home" PATH="$PATH" USER="$user" LOGNAME="$user" TMPDIR=/tmp \
+    env -i HOME="$stage/home" PATH="$PATH" USER="$user" LOGNAME="$user" \
     ${gtest_flags[@]+"${gtest_flags[@]}"} "${inside[@]}"
