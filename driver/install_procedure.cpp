@@ -124,10 +124,8 @@ void launch_after_install(const SetupContext& context) {
 
 // Where the macros went, when not beside the editor.
 void show_per_user_macro_folder(const SetupContext& context) {
-    char text[kCompletionBuffer];
-    join_texts(text, {text_per_user_macro_folder_head, context.macro_folder,
-                      text_per_user_macro_folder_tail});
-    show_box(text, MB_ICONINFORMATION);
+    show_box_naming(text_per_user_macro_folder_head, context.macro_folder,
+                    text_per_user_macro_folder_tail, MB_ICONINFORMATION);
 }
 
 void show_completion(const SetupContext& context) {

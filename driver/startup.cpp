@@ -113,9 +113,7 @@ bool saved_as_utf8(const char* path) {
 
 bool check_package(SetupContext& context) {
     if (saved_as_utf8(context.package_path)) {
-        char text[kPathBuffer + 512];
-        join_texts(text, {context.package_path, text_package_utf8});
-        show_box(text, MB_ICONERROR);
+        show_box_naming("", context.package_path, text_package_utf8, MB_ICONERROR);
         return false;
     }
     if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))

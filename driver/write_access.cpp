@@ -14,7 +14,6 @@ namespace setup {
 namespace {
 
 constexpr char kPerUserMacroFolder[] = "\\Zentrope\\MACRO";
-constexpr std::size_t kFolderMessageBuffer = 1024;
 
 // The folder itself when it exists, else the nearest folder above it that
 // does, which is where it will be made. False when none exists (a drive
@@ -31,9 +30,8 @@ bool existing_folder_at_or_above(const char* folder, char (&out)[kPathBuffer]) {
 }
 
 bool refuse_folder(const char* folder) {
-    char text[kFolderMessageBuffer];
-    join_texts(text, {text_folder_not_writable_head, folder, text_folder_not_writable_tail});
-    show_box(text, MB_ICONWARNING);
+    show_box_naming(text_folder_not_writable_head, folder, text_folder_not_writable_tail,
+                    MB_ICONWARNING);
     return false;
 }
 
@@ -49,7 +47,7 @@ bool check_folder(const char* folder) {
 // The folder of a file path.
 bool check_folder_of(const char* path) {
     char folder[kPathBuffer];
-    if (!copy_folder_part(folder, path) || folder[0] == '\0') return true;
+    if (!copy_folder_part(folder, path)) return true;
     return check_folder(folder);
 }
 

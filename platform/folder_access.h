@@ -27,7 +27,7 @@ AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size);
 AnsiPath get_app_data_folder(char* out, std::size_t out_size);
 
 // The program's own full path (GetModuleFileNameW; GetModuleFileNameA where
-// the wide call is not implemented).
+// the wide call fails, as it does where it is a stub).
 AnsiPath get_own_path(char* out, std::size_t out_size);
 
 }  // namespace platform

@@ -15,8 +15,7 @@ inline constexpr char text_editor_not_installed[] =
 inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
 inline constexpr char text_folder_name_not_in_code_page[] =
     "ｾｯﾄｱｯﾌﾟのﾌｫﾙﾀﾞ名に、ｴﾃﾞｨﾀが扱えない文字があります。\n\n"
-    "ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞを、名前が半角英数字だけのﾌｫﾙﾀﾞに移してから実行してください。"
-    "\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "半角英数字だけの名前のﾌｫﾙﾀﾞに移してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_banner[] =
     "\n"
     "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver." SETUP_VERSION_TEXT
@@ -76,9 +75,9 @@ inline constexpr char text_folder_not_writable_tail[] =
     "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 // The default macro folder could not go beside the editor and went to the user's own folder.
 inline constexpr char text_per_user_macro_folder_head[] =
-    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次の場所に作りました。\n\n";
+    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次に作りました。\n\n";
 inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
-    "\n\nｴﾃﾞｨﾀはここからﾏｸﾛを読み込みます。ｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
+    "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 

@@ -13,14 +13,19 @@ constexpr DWORD kWidePath = 520;
 
 // False when a character has no form of its own in the ANSI code page (it
 // would become '?' or a look-alike, naming another file) or it does not fit.
+// Systems before Windows 2000 know no WC_NO_BEST_FIT_CHARS (without it they
+// still say where the default character was put), and with UTF-8 as the
+// ANSI code page, where every character has its form, nothing may be asked.
 bool narrow_exactly(const wchar_t* wide, char* out, std::size_t out_size) {
-    BOOL replaced = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, out, int(out_size),
-                                nullptr, &replaced);
-    // Systems before Windows 2000 know no such flag.
-    if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
-        n = WideCharToMultiByte(CP_ACP, 0, wide, -1, out, int(out_size), nullptr, &replaced);
-    return n > 0 && !replaced;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        BOOL replaced = FALSE;
+        int n = WideCharToMultiByte(CP_ACP, attempt == 0 ? WC_NO_BEST_FIT_CHARS : 0, wide, -1,
+                                    out, int(out_size), nullptr, attempt < 2 ? &replaced : nullptr);
+        if (n > 0) return !replaced;
+        DWORD error = GetLastError();
+        if (error != ERROR_INVALID_FLAGS && error != ERROR_INVALID_PARAMETER) break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -41,12 +46,7 @@ AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size) {
     if (narrow_exactly(wide, out, out_size)) return AnsiPath::ok;
     wchar_t short_form[kWidePath];
     DWORD n = GetShortPathNameW(wide, short_form, kWidePath);
-    if (n == 0 || n >= kWidePath) {
-        out[0] = '\0';
-        return n == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED ? AnsiPath::unavailable
-                                                                      : AnsiPath::not_in_code_page;
-    }
-    if (narrow_exactly(short_form, out, out_size)) return AnsiPath::ok;
+    if (n != 0 && n < kWidePath && narrow_exactly(short_form, out, out_size)) return AnsiPath::ok;
     out[0] = '\0';
     return AnsiPath::not_in_code_page;
 }
@@ -66,12 +66,10 @@ AnsiPath get_own_path(char* out, std::size_t out_size) {
     out[0] = '\0';
     wchar_t wide[kWidePath];
     DWORD n = GetModuleFileNameW(nullptr, wide, kWidePath);
-    if (n == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
-        n = GetModuleFileNameA(nullptr, out, DWORD(out_size));
-        return n == 0 || n >= out_size ? AnsiPath::unavailable : AnsiPath::ok;
-    }
-    if (n == 0 || n >= kWidePath) return AnsiPath::unavailable;
-    return ansi_path_of(wide, out, out_size);
+    if (n != 0 && n < kWidePath) return ansi_path_of(wide, out, out_size);
+    // Where the wide call is a stub (Windows 95, 98 and Me), the ANSI one.
+    n = GetModuleFileNameA(nullptr, out, DWORD(out_size));
+    return n == 0 || n >= out_size ? AnsiPath::unavailable : AnsiPath::ok;
 }
 
 }  // namespace platform

@@ -17,9 +17,8 @@ const std::string kNotWritableTail =
     "\n\n書き込みを管理者に許可してもらうか、書き込めるﾌｫﾙﾀﾞを使うようにしてください。"
     "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kPerUserHead =
-    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次の場所に作りました。\n\n";
-const std::string kPerUserTail =
-    "\n\nｴﾃﾞｨﾀはここからﾏｸﾛを読み込みます。ｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
+    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次に作りました。\n\n";
+const std::string kPerUserTail = "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 const std::string kComplete =
     "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"
     "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞにあるﾌｧｲﾙは、不必要ならば削除してかまいません。";
