@@ -1,5 +1,6 @@
 #include "ui/message_dialogs.h"
 
+#include "base/cp932_text.h"
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
 #include "ui/texts.h"
@@ -7,6 +8,9 @@
 namespace setup {
 
 namespace {
+
+// A path of 519 bytes and the longest fixed parts around it.
+constexpr std::size_t kNamingBoxBuffer = 1024;
 
 INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -40,6 +44,12 @@ int show_box(const char* text, UINT style) {
 
 int show_box_captioned(const char* text, const char* caption, UINT style) {
     return platform::message_box(text, caption, style);
+}
+
+int show_box_naming(const char* head, const char* path, const char* tail, UINT style) {
+    char text[kNamingBoxBuffer];
+    join_texts(text, {head, path, tail});
+    return show_box(text, style);
 }
 
 }  // namespace setup
