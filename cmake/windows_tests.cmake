@@ -81,7 +81,7 @@ add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivil
 # editor's other uninstall entries, short paths of the program's own folder,
 # the UTF-8 package message, the section reader's own trimming and the
 # supported systems of the manifest.
-set(SETUP_SIZE_LIMIT 52224 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+set(SETUP_SIZE_LIMIT 52224)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
