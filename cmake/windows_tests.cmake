@@ -76,12 +76,14 @@ add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivil
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-# 48 KiB, and 3 KiB more for what installing on today's Windows needs: the
-# folders tried before the first change, the per-user macro folder, the
-# editor's other uninstall entries, short paths of the program's own folder,
-# the UTF-8 package message, the section reader's own trimming and the
-# supported systems of the manifest.
-set(SETUP_SIZE_LIMIT 52224)
+# 48 KiB, and 4.5 KiB more (sections grow in steps of 512 bytes) for what
+# installing on today's Windows needs: the folders tried before the first
+# change, the per-user macro folder, the editor's other uninstall entries,
+# short paths of the program's own folder, the refusal of a run as another
+# user than the desktop's, the UTF-8 package message, the section reader's
+# own trimming, the supported systems of the manifest, and the refusal of
+# another package's copy.
+set(SETUP_SIZE_LIMIT 52736)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
