@@ -29,10 +29,15 @@ void byte_string_adopt(ByteString& s, unsigned char* bytes, std::size_t length) 
     s.length = length;
 }
 
-void byte_string_release(ByteString& s) {
-    std::free(s.bytes);
-    s.bytes = nullptr;
-    s.length = 0;
+ByteString& ByteString::operator=(ByteString&& other) noexcept {
+    if (this != &other) {
+        byte_string_adopt(*this, other.bytes, other.length);
+        other.bytes = nullptr;
+        other.length = 0;
+    }
+    return *this;
 }
+
+ByteString::~ByteString() { std::free(bytes); }
 
 }  // namespace setup

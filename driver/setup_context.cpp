@@ -1,24 +1,27 @@
 #include "driver/setup_context.h"
 
+#include <new>
+
 namespace setup {
 
-void reset_pass_fields(SetupContext& context) {
-    SetupContext fresh;
-    fresh.instance = context.instance;
-    fresh.editor_presence = context.editor_presence;
-    fresh.overwrite_all = context.overwrite_all;
-    fresh.files_only = context.files_only;
-    fresh.confirmed_mode = context.confirmed_mode;
-    fresh.run_lock = context.run_lock;
-    release_context(context);
-    context = fresh;
-}
+SetupContext::~SetupContext() = default;
 
-void release_context(SetupContext& context) {
-    byte_string_release(context.uninstall_string);
-    byte_string_release(context.editor_folder);
-    byte_string_release(context.group_names);
-    byte_string_release(context.macro_list);
+void reset_pass_fields(SetupContext& context) {
+    HINSTANCE instance = context.instance;
+    EditorPresence editor_presence = context.editor_presence;
+    bool overwrite_all = context.overwrite_all;
+    bool files_only = context.files_only;
+    SetupMode confirmed_mode = context.confirmed_mode;
+    void* run_lock = context.run_lock.release();
+    // The record starts afresh in place: what the pass read is freed with it.
+    context.~SetupContext();
+    new (&context) SetupContext();
+    context.instance = instance;
+    context.editor_presence = editor_presence;
+    context.overwrite_all = overwrite_all;
+    context.files_only = files_only;
+    context.confirmed_mode = confirmed_mode;
+    context.run_lock.reset(run_lock);
 }
 
 }  // namespace setup

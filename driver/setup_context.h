@@ -9,6 +9,7 @@
 #include "base/cp932_text.h"
 #include "driver/setup_mode.h"
 #include "package/package_file.h"
+#include "platform/named_mutex.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 
@@ -16,7 +17,16 @@ namespace setup {
 
 enum class EditorPresence { not_running = 0, running = 1, closed = 2 };
 
+// The context owns what it holds (its byte strings, the run lock): it frees
+// them itself, so it is never copied, only moved.
 struct SetupContext {
+    SetupContext() = default;
+    SetupContext(const SetupContext&) = delete;
+    SetupContext& operator=(const SetupContext&) = delete;
+    SetupContext(SetupContext&&) = default;
+    SetupContext& operator=(SetupContext&&) = default;
+    ~SetupContext();
+
     // Kept from pass to pass.
     HINSTANCE instance = nullptr;
     EditorPresence editor_presence = EditorPresence::not_running;
@@ -26,7 +36,7 @@ struct SetupContext {
     // pass skips the confirmation only for that same kind of run.
     SetupMode confirmed_mode = SetupMode::install;
     // The named mutex that keeps other runs out while this one works.
-    void* run_lock = nullptr;
+    platform::HeldMutex run_lock;
 
     // Read afresh on every pass.
     ByteString uninstall_string;  // as stored, NUL added
@@ -62,7 +72,5 @@ inline const char* editor_folder_text(const SetupContext& context) {
 
 // Drops what a pass read, keeping what carries over to the next pass.
 void reset_pass_fields(SetupContext& context);
-// Releases every buffer the run holds.
-void release_context(SetupContext& context);
 
 }  // namespace setup

@@ -34,11 +34,11 @@ bool refuse_editor(SetupContext& context) {
 // all.
 bool take_run_lock(SetupContext& context) {
     bool created = false;
-    context.run_lock = platform::take_named_mutex(kRunMutex, created);
+    context.run_lock.reset(platform::take_named_mutex(kRunMutex, created));
     if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
-    if (!created) context.run_lock = platform::take_named_mutex(kRunMutex + kSessionPrefix, created);
+    if (!created) context.run_lock.reset(platform::take_named_mutex(kRunMutex + kSessionPrefix, created));
     if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
-    return context.run_lock || !created;
+    return bool(context.run_lock) || !created;
 }
 
 }  // namespace
@@ -48,10 +48,7 @@ bool refuse_package(const SetupContext& context) {
     return false;
 }
 
-void release_run_lock(SetupContext& context) {
-    platform::release_named_mutex(context.run_lock);
-    context.run_lock = nullptr;
-}
+void release_run_lock(SetupContext& context) { context.run_lock.reset(); }
 
 bool is_editor_running() { return platform::top_level_window_of_class_exists(kEditorClass); }
 
@@ -143,8 +140,6 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
     } else {
         run_passes(context, parameter_text);
     }
-    release_run_lock(context);
-    release_context(context);
     return 0;
 }
 

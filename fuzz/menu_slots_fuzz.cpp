@@ -36,9 +36,6 @@ struct Bytes {
     explicit Bytes(const std::string& b) {
         CHECK(setup::byte_string_assign(s, b.data(), b.size()));
     }
-    Bytes(const Bytes&) = delete;
-    Bytes& operator=(const Bytes&) = delete;
-    ~Bytes() { setup::byte_string_release(s); }
 };
 
 // Stored bytes as they come, or in a form that lets a short input reach far

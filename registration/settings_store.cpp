@@ -148,7 +148,6 @@ bool read_macro_path(char (&path)[kPathBuffer]) {
             if (n < kPathBuffer) path[n] = '\0';
         }
     }
-    byte_string_release(stored);
     return usable;
 }
 

@@ -18,9 +18,6 @@ using namespace std::string_literals;
 struct Bytes {
     ByteString s;
     explicit Bytes(const std::string& b) { EXPECT_TRUE(byte_string_assign(s, b.data(), b.size())); }
-    Bytes(const Bytes&) = delete;
-    Bytes& operator=(const Bytes&) = delete;
-    ~Bytes() { byte_string_release(s); }
     std::string str() const { return {reinterpret_cast<const char*>(s.bytes), s.length}; }
 };
 

@@ -45,8 +45,6 @@ class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot); }
     void TearDown() override {
-        setup::byte_string_release(list_);
-        setup::byte_string_release(groups_);
         RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
     }
     void load_both() {
@@ -384,8 +382,6 @@ TEST(EditorFolder, IsFoundOnTheMachineOrForTheUserAndTakenFromInsideQuotes) {
                       std::string(c.machine ? c.machine : c.user) + '\0')
                 << "kept as stored";
         }
-        setup::byte_string_release(uninstall_string);
-        setup::byte_string_release(folder);
     }
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstall);
     RegDeleteTreeA(HKEY_CURRENT_USER, kUninstall);

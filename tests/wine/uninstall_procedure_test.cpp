@@ -211,7 +211,6 @@ TEST_F(UninstallGroupStep, WritesTheTableOnlyWhenItBlankedANameAndReportsARefusa
             result = setup::clear_package_group(context);
             boxes = answerer.seen();
         }
-        setup::release_context(context);
 
         EXPECT_EQ(result, c.result);
         if (c.refused) {
