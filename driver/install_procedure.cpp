@@ -25,26 +25,57 @@ namespace {
 constexpr std::size_t kCompletionBuffer = 1024;
 
 // The names of the loose macro files, collected before any is moved so that
-// a move cannot change what the search still has to report.
-struct NameList {
-    char* bytes = nullptr;  // NUL-terminated names one after another
-    std::size_t used = 0;
-    std::size_t capacity = 0;
-};
-
-bool add_name(NameList& list, const char* name) {
-    std::size_t n = text_length(name) + 1;
-    if (list.used + n > list.capacity) {
-        std::size_t capacity = list.capacity * 2 + n + 256;
-        auto* grown = static_cast<char*>(std::realloc(list.bytes, capacity));
-        if (!grown) return false;
-        list.bytes = grown;
-        list.capacity = capacity;
+// a move cannot change what the search still has to report. The list owns
+// its bytes and frees them itself; it is moved, never copied.
+class NameList {
+public:
+    NameList() = default;
+    NameList(const NameList&) = delete;
+    NameList& operator=(const NameList&) = delete;
+    NameList(NameList&& other) noexcept
+        : bytes_(other.bytes_), used_(other.used_), capacity_(other.capacity_) {
+        other.bytes_ = nullptr;
+        other.used_ = other.capacity_ = 0;
     }
-    std::memcpy(list.bytes + list.used, name, n);
-    list.used += n;
-    return true;
-}
+    NameList& operator=(NameList&& other) noexcept {
+        if (this != &other) {
+            std::free(bytes_);
+            bytes_ = other.bytes_;
+            used_ = other.used_;
+            capacity_ = other.capacity_;
+            other.bytes_ = nullptr;
+            other.used_ = other.capacity_ = 0;
+        }
+        return *this;
+    }
+    ~NameList() { std::free(bytes_); }
+
+    // False, the list unchanged, when no memory can be had.
+    bool add(const char* name) {
+        std::size_t n = text_length(name) + 1;
+        if (used_ + n > capacity_) {
+            std::size_t capacity = capacity_ * 2 + n + 256;
+            auto* grown = static_cast<char*>(std::realloc(bytes_, capacity));
+            if (!grown) return false;
+            bytes_ = grown;
+            capacity_ = capacity;
+        }
+        std::memcpy(bytes_ + used_, name, n);
+        used_ += n;
+        return true;
+    }
+
+    // Calls visit(name) for each name, in the order they were added.
+    template <class Visit>
+    void for_each(Visit visit) const {
+        for (std::size_t at = 0; at < used_; at += text_length(bytes_ + at) + 1) visit(bytes_ + at);
+    }
+
+private:
+    char* bytes_ = nullptr;  // NUL-terminated names one after another
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // Every *.MAC file directly in the editor folder goes into the macro folder.
 // Each is tried once; one that cannot be moved stays where it is. From an
@@ -57,24 +88,22 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder, bool
     platform::FileSearch search;
     if (platform::find_first_file(pattern, search)) {
         do {
-            if (!add_name(names, search.name)) break;  // out of memory: move what is known
+            if (!names.add(search.name)) break;  // out of memory: move what is known
         } while (platform::find_next_file(search));
         platform::find_close(search);
     }
-    for (std::size_t at = 0; at < names.used; at += text_length(names.bytes + at) + 1) {
-        const char* name = names.bytes + at;
+    names.for_each([&](const char* name) {
         char from[kPathBuffer];
         char to[kPathBuffer];
         if (!join_texts(from, {editor_folder, "\\", name}) ||
             !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
-            continue;
+            return;
         if (copy) {
             platform::copy_file(from, to, true);
         } else {
             platform::move_file(from, to);
         }
-    }
-    std::free(names.bytes);
+    });
 }
 
 // The default macro folder: made, recorded as "MacroPath", and given the
