@@ -28,6 +28,15 @@ public:
     ~RegistryKey() { reset(); }
 
     HKEY get() const { return key_; }
+    // A value's bytes by the two-call query: its size first, then the bytes
+    // into a buffer of that size from std::malloc, one byte more holding a
+    // NUL after what was read so that a text is terminated whatever was
+    // written. On success `bytes` (the caller frees it) and `length`; on
+    // failure both are left as they were and the code says why: the first call's own
+    // (ERROR_FILE_NOT_FOUND when the value does not exist),
+    // ERROR_NOT_ENOUGH_MEMORY without a buffer, ERROR_INVALID_DATA when the
+    // second call fails or reports more than the first.
+    LONG query_value_bytes(const char* name, unsigned char*& bytes, DWORD& length) const;
     explicit operator bool() const { return key_ != nullptr; }
     // Closes the key now; the object is empty afterwards.
     void reset() {

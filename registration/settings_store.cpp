@@ -22,27 +22,19 @@ constexpr char kUninstallStringValue[] = "UninstallString";
 
 enum class Loaded { stored, absent, unreadable, out_of_memory };
 
-// The two-call query of a value: its size first, then the bytes into a
-// buffer of that size (and one byte more, a NUL after what was read, so that
-// a text is terminated whatever was written). Only a value that does not
-// exist reads as absent.
+// A value's bytes, NUL added (see RegistryKey::query_value_bytes). Only a
+// value that does not exist reads as absent.
 Loaded query_value_bytes(const platform::RegistryKey& key, const char* value_name,
                          ByteString& out) {
-    DWORD size = 0;
-    LONG status = platform::reg_query_value_ex(key.get(), value_name, nullptr, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND) return Loaded::absent;
-    if (status != ERROR_SUCCESS) return Loaded::unreadable;
-    auto* bytes = static_cast<unsigned char*>(std::malloc(std::size_t(size) + 1));
-    if (!bytes) return Loaded::out_of_memory;
-    DWORD read = size;
-    if (platform::reg_query_value_ex(key.get(), value_name, nullptr, bytes, &read) !=
-            ERROR_SUCCESS ||
-        read > size) {
-        std::free(bytes);
-        return Loaded::unreadable;
+    unsigned char* bytes;
+    DWORD length;
+    switch (key.query_value_bytes(value_name, bytes, length)) {
+        case ERROR_SUCCESS: break;
+        case ERROR_FILE_NOT_FOUND: return Loaded::absent;
+        case ERROR_NOT_ENOUGH_MEMORY: return Loaded::out_of_memory;
+        default: return Loaded::unreadable;
     }
-    bytes[read] = 0;
-    byte_string_adopt(out, bytes, read);
+    byte_string_adopt(out, bytes, length);
     return Loaded::stored;
 }
 

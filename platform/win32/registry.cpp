@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <cstdlib>
+
 #include "platform/system_library.h"
 
 namespace platform {
@@ -25,6 +27,24 @@ LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey
 
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size) {
     return RegQueryValueExA(key, name, nullptr, type, static_cast<BYTE*>(data), size);
+}
+
+LONG RegistryKey::query_value_bytes(const char* name, unsigned char*& bytes, DWORD& length) const {
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, &size);
+    if (status != ERROR_SUCCESS) return status;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(std::size_t(size) + 1));
+    if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+    DWORD read = size;
+    if (RegQueryValueExA(key_, name, nullptr, nullptr, buffer, &read) != ERROR_SUCCESS ||
+        read > size) {
+        std::free(buffer);
+        return ERROR_INVALID_DATA;
+    }
+    buffer[read] = 0;
+    bytes = buffer;
+    length = read;
+    return ERROR_SUCCESS;
 }
 
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
