@@ -85,12 +85,13 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder, bool
     char pattern[kPathBuffer];
     if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return;
     NameList names;
-    platform::FileSearch search;
-    if (platform::find_first_file(pattern, search)) {
-        do {
-            if (!names.add(search.name)) break;  // out of memory: move what is known
-        } while (platform::find_next_file(search));
-        platform::find_close(search);
+    {  // the search ends before the first move
+        platform::FileSearch search;
+        if (platform::find_first_file(pattern, search)) {
+            do {
+                if (!names.add(search.name)) break;  // out of memory: move what is known
+            } while (platform::find_next_file(search));
+        }
     }
     names.for_each([&](const char* name) {
         char from[kPathBuffer];

@@ -81,7 +81,6 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
 
     platform::FileSearch search;
     if (!platform::find_first_file(path, search)) return refuse_package(context);
-    platform::find_close(search);
 
     // Only the last component takes the form the search reports (the long name).
     long cut = last_backslash(path);

@@ -39,15 +39,41 @@ inline bool is_file(const char* path) {
 bool create_directory(const char* path);
 bool remove_directory(const char* path);
 
-// One file search. `name` receives the found file's long name (cFileName).
+// One file search, closed when it goes out of scope; moved, never copied.
+// `name` receives the found file's long name (cFileName).
 struct FileSearch {
-    void* handle;
     char name[260];
+
+    FileSearch() = default;
+    FileSearch(const FileSearch&) = delete;
+    FileSearch& operator=(const FileSearch&) = delete;
+    FileSearch(FileSearch&& other) noexcept : handle(other.handle) {
+        other.handle = nullptr;
+        for (std::size_t i = 0; i < sizeof name; ++i) name[i] = other.name[i];
+    }
+    // The search held so far goes to `other`, which closes it.
+    FileSearch& operator=(FileSearch&& other) noexcept {
+        void* held = handle;
+        handle = other.handle;
+        other.handle = held;
+        for (std::size_t i = 0; i < sizeof name; ++i) {
+            char c = name[i];
+            name[i] = other.name[i];
+            other.name[i] = c;
+        }
+        return *this;
+    }
+    ~FileSearch();
+
+private:
+    friend bool find_first_file(const char* pattern, FileSearch& search);
+    friend bool find_next_file(FileSearch& search);
+    void* handle = nullptr;  // null when no search is open
 };
-// False when nothing matches; otherwise the search stays open until find_close.
+// Starts the search in a FileSearch that holds none yet. False when nothing
+// matches; otherwise the search stays open until the object ends.
 bool find_first_file(const char* pattern, FileSearch& search);
 bool find_next_file(FileSearch& search);
-void find_close(FileSearch& search);
 
 // GetShortPathNameA: the length written, 0 on failure, or the size needed
 // when `out_size` is too small.

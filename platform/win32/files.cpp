@@ -42,8 +42,8 @@ void take_name(FileSearch& search, const WIN32_FIND_DATAA& found) {
 bool find_first_file(const char* pattern, FileSearch& search) {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA(pattern, &found);
-    search.handle = h;
     if (h == INVALID_HANDLE_VALUE) return false;
+    search.handle = h;
     take_name(search, found);
     return true;
 }
@@ -55,9 +55,8 @@ bool find_next_file(FileSearch& search) {
     return true;
 }
 
-void find_close(FileSearch& search) {
-    if (search.handle != INVALID_HANDLE_VALUE) FindClose(static_cast<HANDLE>(search.handle));
-    search.handle = INVALID_HANDLE_VALUE;
+FileSearch::~FileSearch() {
+    if (handle) FindClose(static_cast<HANDLE>(handle));
 }
 
 unsigned long get_short_path_name(const char* path, char* out, std::size_t out_size) {
