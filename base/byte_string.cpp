@@ -29,15 +29,6 @@ void byte_string_adopt(ByteString& s, unsigned char* bytes, std::size_t length) 
     s.length = length;
 }
 
-ByteString& ByteString::operator=(ByteString&& other) noexcept {
-    if (this != &other) {
-        byte_string_adopt(*this, other.bytes, other.length);
-        other.bytes = nullptr;
-        other.length = 0;
-    }
-    return *this;
-}
-
 ByteString::~ByteString() { std::free(bytes); }
 
 }  // namespace setup

@@ -23,7 +23,7 @@ struct ByteString {
         other.bytes = nullptr;
         other.length = 0;
     }
-    ByteString& operator=(ByteString&& other) noexcept;
+    inline ByteString& operator=(ByteString&& other) noexcept;
     ~ByteString();
 };
 
@@ -37,5 +37,14 @@ bool byte_string_fill(ByteString& s, std::size_t length, unsigned char fill);
 
 // Takes over `bytes` (allocated with std::malloc) as the new content.
 void byte_string_adopt(ByteString& s, unsigned char* bytes, std::size_t length);
+
+inline ByteString& ByteString::operator=(ByteString&& other) noexcept {
+    if (this != &other) {
+        byte_string_adopt(*this, other.bytes, other.length);
+        other.bytes = nullptr;
+        other.length = 0;
+    }
+    return *this;
+}
 
 }  // namespace setup
