@@ -29,6 +29,4 @@ void byte_string_adopt(ByteString& s, unsigned char* bytes, std::size_t length) 
     s.length = length;
 }
 
-ByteString::~ByteString() { std::free(bytes); }
-
 }  // namespace setup

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace setup {
 
@@ -24,7 +25,7 @@ struct ByteString {
         other.length = 0;
     }
     inline ByteString& operator=(ByteString&& other) noexcept;
-    ~ByteString();
+    ~ByteString() { std::free(bytes); }
 };
 
 // Replaces the content with a copy of `length` bytes from `data` (data may be

@@ -34,11 +34,13 @@ bool refuse_editor(SetupContext& context) {
 // all.
 bool take_run_lock(SetupContext& context) {
     bool created = false;
-    context.run_lock.reset(platform::take_named_mutex(kRunMutex, created));
+    // Null whenever the mutex was not created: nothing is held until the end.
+    void* mutex = platform::take_named_mutex(kRunMutex, created);
     if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
-    if (!created) context.run_lock.reset(platform::take_named_mutex(kRunMutex + kSessionPrefix, created));
+    if (!created) mutex = platform::take_named_mutex(kRunMutex + kSessionPrefix, created);
     if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
-    return bool(context.run_lock) || !created;
+    context.run_lock.reset(mutex);
+    return mutex || !created;
 }
 
 }  // namespace

@@ -28,12 +28,10 @@ Loaded query_value_bytes(const platform::RegistryKey& key, const char* value_nam
                          ByteString& out) {
     unsigned char* bytes;
     DWORD length;
-    switch (key.query_value_bytes(value_name, bytes, length)) {
-        case ERROR_SUCCESS: break;
-        case ERROR_FILE_NOT_FOUND: return Loaded::absent;
-        case ERROR_NOT_ENOUGH_MEMORY: return Loaded::out_of_memory;
-        default: return Loaded::unreadable;
-    }
+    LONG status = key.query_value_bytes(value_name, bytes, length);
+    if (status == ERROR_FILE_NOT_FOUND) return Loaded::absent;
+    if (status == ERROR_NOT_ENOUGH_MEMORY) return Loaded::out_of_memory;
+    if (status != ERROR_SUCCESS) return Loaded::unreadable;
     byte_string_adopt(out, bytes, length);
     return Loaded::stored;
 }
