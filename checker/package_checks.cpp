@@ -759,8 +759,7 @@ void check_uninstall_files(Checker& c) {
 
 // [Make Directory]: each folder is made only when its parent is there by
 // then; the folders that are made are kept for the checks of the copies.
-void check_made_folder(const char* key, char (&value)[kPathBuffer], void* context) {
-    Checker& c = *static_cast<Checker*>(context);
+void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) {
     check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
     if (check_token(c, kSectionMakeDirectory, key, value, true)) return;
     char folder[kPathBuffer];
@@ -784,7 +783,11 @@ void check_made_folder(const char* key, char (&value)[kPathBuffer], void* contex
 
 void check_folders(Checker& c) {
     // The installer's own walk, so that the same keys are made.
-    unsigned gap = walk_made_folders(SectionReader(c.path, c.sec(kSectionMakeDirectory)), check_made_folder, &c) + 1;
+    unsigned gap = walk_made_folders(SectionReader(c.path, c.sec(kSectionMakeDirectory)),
+                                     [&](const char* key, char (&value)[kPathBuffer]) {
+                                         check_made_folder(c, key, value);
+                                     }) +
+                   1;
     // A key after the first gap is never made nor removed.
     for_each_key_beyond(c, kSectionMakeDirectory, "", gap, [&](const char* key, unsigned) {
         c.report(Level::warning, kSectionMakeDirectory, key,

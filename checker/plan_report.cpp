@@ -49,8 +49,7 @@ struct Plan {
     }
 };
 
-void plan_made_folder(const char* /*key*/, char (&value)[kPathBuffer], void* context) {
-    Plan& p = *static_cast<Plan*>(context);
+void plan_made_folder(Plan& p, char (&value)[kPathBuffer]) {
     char folder[kPathBuffer];
     copy_text(folder, value);
     if (!expand_with_folders(folder, p.sources, true)) {
@@ -154,7 +153,8 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
     p.say({"Windows ﾌｫﾙﾀﾞ: ", kAssumedWindowsFolder, " (仮定)、ｼｽﾃﾑﾌｫﾙﾀﾞ: ", kAssumedSystemFolder, " (仮定)"});
     p.say({""});
     p.say({"ｲﾝｽﾄｰﾙ (初めてのとき):"});
-    walk_made_folders(package_path, plan_made_folder, &p);
+    walk_made_folders(package_path,
+                      [&](const char*, char (&value)[kPathBuffer]) { plan_made_folder(p, value); });
     bool complete = plan_copies(p, kSectionInstallMacros, true) && plan_copies(p, kSectionInstallFiles, false);
 
     char info[kPathBuffer];

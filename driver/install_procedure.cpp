@@ -128,14 +128,11 @@ bool establish_macro_folder(const SetupContext& context) {
 }
 
 // A folder that exists, cannot be made or would not fit is passed over.
-void create_listed_folder(const char*, char (&folder)[kPathBuffer], void* context) {
-    const auto& c = *static_cast<const SetupContext*>(context);
-    if (expand_in_macro_folder(folder, editor_folder_text(c), c.macro_folder))
-        platform::create_directory(folder);
-}
-
-void create_listed_folders(SetupContext& context) {
-    walk_made_folders(context.package_path, create_listed_folder, &context);
+void create_listed_folders(const SetupContext& context) {
+    walk_made_folders(context.package_path, [&](const char*, char (&folder)[kPathBuffer]) {
+        if (expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder))
+            platform::create_directory(folder);
+    });
 }
 
 // Opens the file the package names in [ShellExecute] of its copy; a value

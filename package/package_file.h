@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/callable_ref.h"
 #include "base/cp932_text.h"
 
 namespace setup {
@@ -152,12 +153,11 @@ int walk_removal_entries(const char* package_path, const char* section, bool cop
                          RemovalVisit visit, void* context);
 
 // The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
-// or empty one. `visit` (may be null) is called in key order with the key and
+// or empty one. `visit` (may be empty) is called in key order with the key and
 // its value as written, which it may rewrite. Returns the number of folders.
-using MadeFolderVisit = void (*)(const char* key, char (&folder)[kPathBuffer], void* context);
-std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit, void* context);
-std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit,
-                                void* context);
+using MadeFolderVisit = CallableRef<void(const char* key, char (&folder)[kPathBuffer])>;
+std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit);
+std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit);
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]);
