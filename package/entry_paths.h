@@ -3,14 +3,9 @@
 #pragma once
 
 #include "base/cp932_text.h"
+#include "package/path_rules.h"
 
 namespace setup {
-
-enum class EntryStatus {
-    resolved,
-    missing,   // FileNameN empty or absent
-    too_long,  // the path would not fit 519 bytes
-};
 
 // Both resolve functions leave `out` untouched unless the entry is resolved.
 EntryStatus resolve_source_path(const char* package_path, const char* section,

@@ -7,9 +7,15 @@
 #include <cstddef>
 
 #include "base/cp932_text.h"
-#include "package/entry_paths.h"
 
 namespace setup {
+
+// What resolving an entry's path gave.
+enum class EntryStatus {
+    resolved,
+    missing,   // FileNameN empty or absent
+    too_long,  // the path would not fit 519 bytes
+};
 
 // Source folder, a backslash and the FileNameN value as written.
 EntryStatus source_path_from_value(const char* source_folder, const char* file_value,
