@@ -104,24 +104,6 @@ std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
     return folders.read_string(key, "", out, sizeof out);
 }
 
-std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit) {
-    return walk_made_folders(SectionReader(package_path, kSectionMakeDirectory), visit);
-}
-
-std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit) {
-    std::uint32_t count = 0;
-    for (std::uint32_t k = 1; k != 0; ++k) {
-        char key[kEntryKeyBuffer];
-        numbered_key(key, "", k);
-        char folder[kPathBuffer];
-        folders.read_string(key, "", folder, sizeof folder);
-        if (folder[0] == '\0') break;
-        count = k;
-        if (visit) visit(key, folder);
-    }
-    return count;
-}
-
 void package_folder(const char* package_path, char (&out)[kPathBuffer]) {
     copy_folder_part(out, package_path);
 }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/callable_ref.h"
 #include "base/cp932_text.h"
+#include "package/section_reader.h"
 
 namespace setup {
 
@@ -122,7 +122,6 @@ inline void read_macro_title(const char* package_path, const EntryKeys& keys,
 // The same reads from a section read whole (package/section_reader.h), which
 // the walks over a section's entries use: a list of n entries read key by key
 // would search the whole file n times.
-class SectionReader;
 bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out);
 bool read_path_value(const SectionReader& entries, const char* key, PathValue& out);
 void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
@@ -152,15 +151,36 @@ inline int removal_walk_length(const char* package_path, const char* section) {
 int walk_removal_entries(const char* package_path, const char* section, bool copied,
                          RemovalVisit visit, void* context);
 
-// The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
-// or empty one. `visit` (may be empty) is called in key order with the key and
-// its value as written, which it may rewrite. Returns the number of folders.
-using MadeFolderVisit = CallableRef<void(const char* key, char (&folder)[kPathBuffer])>;
-std::uint32_t walk_made_folders(const char* package_path, MadeFolderVisit visit);
-std::uint32_t walk_made_folders(const SectionReader& folders, MadeFolderVisit visit);
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]);
+
+// The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
+// or empty one. visit(key, folder) is called in key order with the key and
+// its value as written (a char (&)[kPathBuffer]), which it may rewrite.
+// Returns the number of folders.
+template <class Visit>
+std::uint32_t walk_made_folders(const SectionReader& folders, Visit visit) {
+    std::uint32_t count = 0;
+    for (std::uint32_t k = 1; k != 0; ++k) {
+        char key[kEntryKeyBuffer];
+        numbered_key(key, "", k);
+        char folder[kPathBuffer];
+        folders.read_string(key, "", folder, sizeof folder);
+        if (folder[0] == '\0') break;
+        count = k;
+        visit(static_cast<const char*>(key), folder);
+    }
+    return count;
+}
+template <class Visit>
+std::uint32_t walk_made_folders(const char* package_path, Visit visit) {
+    return walk_made_folders(SectionReader(package_path, kSectionMakeDirectory), visit);
+}
+// The number of folders the walk visits.
+inline std::uint32_t count_made_folders(const SectionReader& folders) {
+    return walk_made_folders(folders, [](const char*, char (&)[kPathBuffer]) {});
+}
 
 // The InstalledUsers counter that the package file copy keeps for the users
 // who have the package installed: 0 when absent; the write is flushed past the

@@ -40,7 +40,7 @@ int delete_section_files(const char* package_copy_path, const char* section,
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder) {
     const SectionReader folders(package_copy_path, kSectionMakeDirectory);
-    std::uint32_t count = walk_made_folders(folders, {});
+    std::uint32_t count = count_made_folders(folders);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
     char folder[kPathBuffer];
