@@ -62,5 +62,12 @@ add_test(NAME e2e_tests COMMAND e2e_tests
     --zmscheck=$<TARGET_FILE:zmscheck>)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
 
+# The dialogs at 100, 150 and 200 % display scale, in a Wine session of
+# their own (the scale is the session's).
+add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display-scales.sh
+    ${CMAKE_BINARY_DIR}/display-scales
+    wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
+    --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
+
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)

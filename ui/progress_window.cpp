@@ -8,7 +8,9 @@
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
+#include "base/cp932_text.h"
 #include "ui/progress_status.h"
+#include "ui/shortened_path.h"
 
 namespace setup {
 
@@ -83,9 +85,21 @@ void advance_progress(HWND window, int done, int total) {
     if (!pace || done >= total) paint(window, true);
 }
 
+namespace {
+
+bool fits_target_field(const char* path, void* window) {
+    return platform::text_fits_control(static_cast<HWND>(window), IDC_PROGRESS_TARGET, path);
+}
+
+}  // namespace
+
+// A path too long for its two lines loses its middle, so that its drive and
+// its file name show.
 void show_copy_target(HWND window, const char* path, const char* source) {
     if (!window) return;
-    platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, path);
+    char shown[kPathBuffer];
+    shorten_path_middle(shown, path, fits_target_field, window);
+    platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, shown);
     PaintPace* pace = pace_of(window);
     if (!pace) return paint(window, true);
     std::uint64_t bytes = 0;

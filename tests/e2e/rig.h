@@ -38,6 +38,8 @@ struct Shown {
     bool has_close_box = false;
     std::string progress_status;          // the progress window, when open behind
     std::string progress_target;
+    HWND window = nullptr;                // valid while the answerer runs
+    long picture_unfilled = -1;           // side picture frame pixels showing no picture
     std::string unclear;  // what the screen did not show clearly within the bound, with the scores
 };
 
