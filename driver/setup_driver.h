@@ -38,6 +38,11 @@ PassResult wait_for_editor(SetupContext& context, const char* caption);
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);
 
+// The package's entry in the system's list of installed programs of the
+// current user: written after an install or update, removed with the record.
+void list_installed_package(const SetupContext& context);
+void unlist_package(const SetupContext& context);
+
 // The uninstall with its confirmations: read_again or run_over.
 PassResult uninstall_package(SetupContext& context);
 // The uninstall's group step, after the menu list has been written back:

@@ -733,6 +733,18 @@ void reset_registry() {
     delete_tree(HKEY_CURRENT_USER, "Software\\Pelquorin");
     delete_tree(HKEY_CURRENT_USER, "Software\\Wexly");
     delete_tree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    // The packages' entries in the list of installed programs.
+    HKEY list;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUserUninstallList, 0, KEY_READ, &list) != ERROR_SUCCESS) return;
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(list, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (std::strncmp(name, kEntryPrefix, std::strlen(kEntryPrefix)) == 0) names.push_back(name);
+    }
+    RegCloseKey(list);
+    for (const std::string& n : names) delete_tree(HKEY_CURRENT_USER, std::string(kUserUninstallList) + "\\" + n);
 }
 
 void install_editor(const EditorSetup& setup) {

@@ -131,6 +131,10 @@ inline const char kEnvKey[] = "Software\\Pelquorin\\Zentrope\\Env";
 inline const char kUninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 inline const char kRecordsKey[] = "Software\\Wexly\\ZenMacroSetup";
+// The current user's list of installed programs, and the prefix of the
+// names of the packages' entries in it.
+inline const char kUserUninstallList[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline const char kEntryPrefix[] = "ZenMacroSetup.";
 
 // Removes everything a run or an editor leaves in the registry.
 void reset_registry();
