@@ -55,6 +55,14 @@ HBITMAP set_static_bitmap(HWND control, HBITMAP bitmap);
 void delete_bitmap(HBITMAP bitmap);
 bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Handles the messages waiting for the thread's windows, painting and sent
+// messages included, without waiting; keyboard and mouse input inside the
+// windows is taken and dropped, so that nothing typed or clicked meanwhile
+// reaches a later question. The frames (moving a window) still answer.
+void handle_messages_dropping_input();
+// Removes every key and mouse message still waiting for the thread.
+void discard_pending_input();
+
 // Registers the common control classes the dialogs use (the progress bar).
 void init_common_controls();
 

@@ -79,6 +79,8 @@ INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
 INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text) {
     bool uninstall = template_id == IDD_UNINSTALL_QUESTION || template_id == IDD_UNINSTALL_NOTICE;
     MessageRequest request{text, uninstall ? SideFamily::uninstall : SideFamily::setup, nullptr};
+    // What was typed or clicked before the question showed answers nothing.
+    platform::discard_pending_input();
     INT_PTR result = platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
                                                 reinterpret_cast<LPARAM>(&request));
     platform::delete_bitmap(request.picture);
@@ -86,10 +88,12 @@ INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* t
 }
 
 int show_box(const char* text, UINT style) {
+    platform::discard_pending_input();
     return platform::message_box(text, text_program_title, style);
 }
 
 int show_box_captioned(const char* text, const char* caption, UINT style) {
+    platform::discard_pending_input();
     return platform::message_box(text, caption, style);
 }
 

@@ -127,6 +127,8 @@ void describe_file(std::span<char> out, const char* path) {
 OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
                               const char* target) {
     OverwriteRequest request{instance, source, target, nullptr, nullptr};
+    // Keys and clicks made while the copies went on answer nothing here.
+    platform::discard_pending_input();
     INT_PTR answer = platform::dialog_box_param(instance, IDD_OVERWRITE, owner,
                                                 overwrite_dialog_proc,
                                                 reinterpret_cast<LPARAM>(&request));

@@ -170,6 +170,29 @@ bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return PostMessageW(window, message, wparam, lparam) != FALSE;
 }
 
+void handle_messages_dropping_input() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        UINT m = message.message;
+        if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
+            continue;
+        // No loop of the program's waits for this: a quit stays for the next one.
+        if (m == WM_QUIT) {
+            PostQuitMessage(int(message.wParam));
+            return;
+        }
+        DispatchMessageW(&message);
+    }
+}
+
+void discard_pending_input() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
+
 // comctl32 is no DLL the system always takes from its own folder, so it is
 // not imported but loaded from the system folder (or, by the manifest, from
 // the side-by-side store).
