@@ -38,6 +38,11 @@ PassResult wait_for_editor(SetupContext& context, const char* caption);
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);
 
+// Before an install or update is confirmed: true, after the notice that
+// names both packages, when the package file copy it would replace belongs to
+// another package (another InternalName). The run then writes nothing.
+bool refuse_copy_of_other_package(const SetupContext& context);
+
 // The package's entry in the system's list of installed programs of the
 // current user: written after an install or update, removed with the record.
 void list_installed_package(const SetupContext& context);
