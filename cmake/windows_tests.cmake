@@ -69,7 +69,12 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-set(SETUP_SIZE_LIMIT 49152 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+# 48 KiB held the program with 16-colour icons for 100 % displays; 20 KiB
+# more pay for the icon's 32-bit images from 16 to 256 pixels (about 9.5 KB),
+# the side pictures drawn for their frames at every scale, long paths
+# shortened to fit, copies that leave the window answering, and the entry in
+# the user's list of installed programs (about 8 KB of code together).
+set(SETUP_SIZE_LIMIT 69632 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
