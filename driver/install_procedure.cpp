@@ -4,6 +4,7 @@
 #include "base/cp932_text.h"
 #include "driver/install_plan.h"
 #include "driver/setup_driver.h"
+#include "driver/write_access.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/section_reader.h"
@@ -46,8 +47,10 @@ bool add_name(NameList& list, const char* name) {
 }
 
 // Every *.MAC file directly in the editor folder goes into the macro folder.
-// Each is tried once; one that cannot be moved stays where it is.
-void move_loose_macros(const char* editor_folder, const char* macro_folder) {
+// Each is tried once; one that cannot be moved stays where it is. From an
+// editor folder that takes no change they are copied, never over a file
+// already there.
+void move_loose_macros(const char* editor_folder, const char* macro_folder, bool copy) {
     char pattern[kPathBuffer];
     if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return;
     NameList names;
@@ -65,7 +68,11 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder) {
         if (!join_texts(from, {editor_folder, "\\", name}) ||
             !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
             continue;
-        platform::move_file(from, to);
+        if (copy) {
+            platform::copy_file(from, to, true);
+        } else {
+            platform::move_file(from, to);
+        }
     }
     std::free(names.bytes);
 }
@@ -73,6 +80,7 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder) {
 // The default macro folder: made, recorded as "MacroPath", and given the
 // editor's loose macro files. False after its failure message has been shown.
 bool establish_macro_folder(const SetupContext& context) {
+    if (context.per_user_macro_folder) make_per_user_macro_parent(context);
     // A file standing at the folder's path is no macro folder either.
     if (!platform::create_directory(context.macro_folder) &&
         (platform::last_error() != platform::kErrorAlreadyExists ||
@@ -84,7 +92,8 @@ bool establish_macro_folder(const SetupContext& context) {
         show_box(text_env_key_write_refused, MB_ICONWARNING);
         return false;
     }
-    move_loose_macros(editor_folder_text(context), context.macro_folder);
+    move_loose_macros(editor_folder_text(context), context.macro_folder,
+                      context.per_user_macro_folder);
     return true;
 }
 
@@ -111,6 +120,12 @@ void launch_after_install(const SetupContext& context) {
         !expand_tokens_only(launch.folder, editor, context.macro_folder))
         return;
     platform::shell_execute("open", launch.file, launch.parameters, launch.folder, SW_SHOW);
+}
+
+// Where the macros went, when not beside the editor.
+void show_per_user_macro_folder(const SetupContext& context) {
+    show_box_naming(text_per_user_macro_folder_head, context.macro_folder,
+                    text_per_user_macro_folder_tail, MB_ICONINFORMATION);
 }
 
 void show_completion(const SetupContext& context) {
@@ -213,6 +228,7 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 void install_package(SetupContext& context) {
     const InstallPlan plan = plan_install(context.mode == SetupMode::update, context.files_only,
                                           context.slot_choice.group);
+    if (!check_folders_writable(context)) return;
     if (context.make_macro_folder && !establish_macro_folder(context)) return;
     create_listed_folders(context);
     InstallRecordKeys record = create_install_record(context.internal_name);
@@ -248,6 +264,7 @@ void install_package(SetupContext& context) {
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);
 
+    if (context.per_user_macro_folder) show_per_user_macro_folder(context);
     show_completion(context);
     launch_after_install(context);
 }

@@ -51,4 +51,9 @@ LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
 
+// True on 64-bit Windows, where this 32-bit program sees the machine's keys
+// through the 32-bit view unless it asks for KEY_WOW64_64KEY
+// (IsWow64Process, looked up at run time as old systems lack it).
+bool has_64_bit_registry_view();
+
 }  // namespace platform

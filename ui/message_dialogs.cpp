@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/cp932_text.h"
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
 #include "ui/side_picture.h"
@@ -42,6 +43,9 @@ void fit_side_picture(HWND dialog, MessageRequest& request) {
     platform::delete_bitmap(platform::set_static_bitmap(control, picture));
     request.picture = picture;
 }
+
+// A path of 519 bytes and the longest fixed parts around it.
+constexpr std::size_t kNamingBoxBuffer = 1024;
 
 INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -95,6 +99,12 @@ int show_box(const char* text, UINT style) {
 int show_box_captioned(const char* text, const char* caption, UINT style) {
     platform::discard_pending_input();
     return platform::message_box(text, caption, style);
+}
+
+int show_box_naming(const char* head, const char* path, const char* tail, UINT style) {
+    char text[kNamingBoxBuffer];
+    join_texts(text, {head, path, tail});
+    return show_box(text, style);
 }
 
 }  // namespace setup

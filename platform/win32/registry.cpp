@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/system_library.h"
+
 namespace platform {
 
 // A failed call may still have written to its key argument: only a key it
@@ -49,5 +51,12 @@ LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
 LONG reg_delete_key(HKEY root, const char* path) { return RegDeleteKeyA(root, path); }
+
+bool has_64_bit_registry_view() {
+    using Function = BOOL WINAPI(HANDLE, PBOOL);
+    auto* is_wow64_process = system_function<Function>("kernel32.dll", "IsWow64Process");
+    BOOL wow64 = FALSE;
+    return is_wow64_process && is_wow64_process(GetCurrentProcess(), &wow64) && wow64;
+}
 
 }  // namespace platform

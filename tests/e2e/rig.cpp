@@ -416,6 +416,10 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
     }
     std::wstring wide_command = widen(command);
     std::wstring wide_folder = widen(options.working_folder);
+    if (!options.wide_program.empty()) {
+        wide_command = L"\"" + options.wide_program + L"\"";
+        wide_folder = options.wide_working_folder;
+    }
 
     // The child's environment: ours, with LANG replaced when asked for.
     std::wstring environment;

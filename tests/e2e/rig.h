@@ -70,6 +70,10 @@ struct RunOptions {
     std::string parameters;       // appended after a blank unless empty
     std::string raw_command_line; // used as is when not empty
     std::string working_folder;
+    // Used instead of `program` and `working_folder` when not empty: a
+    // program in a folder whose name code page 932 cannot hold.
+    std::wstring wide_program;
+    std::wstring wide_working_folder;
     std::string lang;             // LANG for the child ("" keeps the test's)
     int timeout_ms = 30000;
     std::string screenshot_folder;  // Unix path; a PNG per window when set

@@ -641,6 +641,26 @@ TEST_F(ResourcesTest, TheManifestRunsAsInvokerWithCommonControls6) {
                 text.find("processorArchitecture=\"*\"") != std::string::npos);
 }
 
+// A system the manifest does not name treats the program as one written for
+// Vista: it gets that system's older behaviour, and a version of 6.2 at most.
+TEST_F(ResourcesTest, TheManifestNamesEverySystemFromVistaTo11) {
+    RawResource raw = find_raw_any_language(MAKEINTRESOURCEA(24), 1);
+    ASSERT_NE(raw.data, nullptr);
+    std::string text(reinterpret_cast<const char*>(raw.data), raw.size);
+    std::size_t begin = text.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">");
+    std::size_t end = text.find("</compatibility>");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string section = text.substr(begin, end - begin);
+    for (const char* id : {"{e2011457-1546-43c5-a5fe-008deee3d3f0}",   // Vista
+                           "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",   // 7
+                           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",   // 8
+                           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",   // 8.1
+                           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})  // 10 and 11
+        EXPECT_NE(section.find(std::string("<supportedOS Id=\"") + id + "\"/>"), std::string::npos)
+            << id;
+}
+
 bool contains_utf16(const RawResource& raw, const std::wstring& s) {
     size_t bytes = s.size() * 2;
     if (!raw.data || raw.size < bytes) return false;
