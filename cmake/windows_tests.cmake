@@ -83,16 +83,18 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-# 48 KiB, and 3 KiB more for what installing on today's Windows needs: the
-# folders tried before the first change, the per-user macro folder, the
-# editor's other uninstall entries, short paths of the program's own folder,
-# the UTF-8 package message, the section reader's own trimming and the
-# supported systems of the manifest. 20 KiB more for displays of 150 and
-# 200 % and for long copies: the icon's 32-bit images from 16 to 256 pixels
-# (about 9.5 KB), the side pictures drawn for their frames at every scale,
-# long paths shortened to fit, copies that leave the window answering, and
-# the entry in the user's list of installed programs (about 8 KB of code).
-set(SETUP_SIZE_LIMIT 72704 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+# 48 KiB, and 4.5 KiB more (sections grow in steps of 512 bytes) for what
+# installing on today's Windows needs: the folders tried before the first
+# change, the per-user macro folder, the editor's other uninstall entries,
+# short paths of the program's own folder, the refusal of a run as another
+# user than the desktop's, the UTF-8 package message, the section reader's
+# own trimming, the supported systems of the manifest, and the refusal of
+# another package's copy. 20 KiB more for displays of 150 and 200 % and for
+# long copies: the icon's 32-bit images from 16 to 256 pixels (about
+# 9.5 KB), the side pictures drawn for their frames at every scale, long
+# paths shortened to fit, copies that leave the window answering, and the
+# entry in the user's list of installed programs (about 8 KB of code).
+set(SETUP_SIZE_LIMIT 73216)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

@@ -134,6 +134,10 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
         is_editor_running() ? EditorPresence::running : EditorPresence::not_running;
     if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
         show_box(text_win32s_refused, MB_OK);
+    } else if (platform::get_desktop_user() == platform::DesktopUser::other) {
+        // The editor's settings are the desktop user's; written as another
+        // user they would go to that user's registry and profile.
+        show_box(text_other_user_than_desktop, MB_ICONWARNING);
     } else if (!take_run_lock(context)) {
         show_box(text_another_setup_running, MB_ICONWARNING);
     } else {

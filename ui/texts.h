@@ -27,6 +27,10 @@ inline constexpr char text_package_utf8[] =  // after the file's path
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
+inline constexpr char text_other_user_than_desktop[] =
+    "このｾｯﾄｱｯﾌﾟは、画面を使っているﾕｰｻﾞｰとは別のﾕｰｻﾞｰとして実行されています。"
+    "このままではﾏｸﾛがそのﾕｰｻﾞｰのZentropeに登録されます。\n\n"
+    "「管理者として実行」などを使わずに起動し直してください。ｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_another_setup_running[] =
     "他のZentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟが実行中です。\nそのｾｯﾄｱｯﾌﾟが終わってから、もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
