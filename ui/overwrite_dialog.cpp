@@ -21,14 +21,14 @@ constexpr std::size_t kSymbolFolderBuffer = 272;
 // A path, or a format filled with one, and the rest of the message.
 constexpr std::size_t kExistsBuffer = kPathBuffer + 256;
 
-// What the dialog is created with; the icons it extracts are kept here so
-// that they are destroyed once it has ended.
+// What the dialog is created with; the icons it extracts are kept here,
+// which destroys them once it has ended.
 struct OverwriteRequest {
     HINSTANCE instance;
     const char* source;
     const char* target;
-    HICON symbol;
-    HICON file_icon;
+    platform::OwnedIcon symbol;
+    platform::OwnedIcon file_icon;
 };
 
 void set_icon(HWND dialog, int control, HICON icon) {
@@ -41,14 +41,12 @@ int icon_size_of(HWND dialog) {
     return int(32 * platform::window_dpi(dialog) / 96);
 }
 
-// An icon taken from its file at the size shown, rather than the system's
-// one size stretched; `fallback` stays when that cannot be had.
-HICON at_size(HICON fallback, const char* file, int index, int size) {
-    if (size <= 0) return fallback;
-    HICON sized = platform::extract_icon_sized(file, index, size);
-    if (!sized) return fallback;
-    platform::destroy_icon(fallback);
-    return sized;
+// The icon taken from its file at the size shown, rather than the system's
+// one size stretched; `icon` stays as it is when that cannot be had.
+void take_at_size(platform::OwnedIcon& icon, const char* file, int index, int size) {
+    if (size <= 0) return;
+    if (HICON sized = platform::extract_icon_sized(file, index, size))
+        icon.reset(sized);
 }
 
 struct ExistsField {
@@ -66,23 +64,23 @@ void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
     char shell_library[kSymbolFolderBuffer + 16];
     unsigned n = platform::get_system_directory(shell_library, kSymbolFolderBuffer);
     if (n > 0 && n < kSymbolFolderBuffer && append_text(shell_library, "\\SHELL32.DLL")) {
-        request.symbol = at_size(
-            platform::extract_icon(request.instance, shell_library, kShellSymbolIndex),
-            shell_library, kShellSymbolIndex, icon_size_of(dialog));
-        set_icon(dialog, IDC_OVERWRITE_SYMBOL, request.symbol);
+        request.symbol.reset(
+            platform::extract_icon(request.instance, shell_library, kShellSymbolIndex));
+        take_at_size(request.symbol, shell_library, kShellSymbolIndex, icon_size_of(dialog));
+        set_icon(dialog, IDC_OVERWRITE_SYMBOL, request.symbol.get());
     }
 
     // The call may rewrite its path argument, so it gets a copy.
     char source_copy[kPathBuffer];
     if (copy_text(source_copy, request.source)) {
-        request.file_icon = platform::extract_associated_icon(request.instance, source_copy, 0);
+        request.file_icon.reset(
+            platform::extract_associated_icon(request.instance, source_copy, 0));
         char icon_file[kPathBuffer];
         int index = 0;
         if (platform::get_icon_location(request.source, icon_file, sizeof icon_file, index))
-            request.file_icon = at_size(request.file_icon, icon_file, index,
-                                        icon_size_of(dialog));
-        set_icon(dialog, IDC_OVERWRITE_OLD_ICON, request.file_icon);
-        set_icon(dialog, IDC_OVERWRITE_NEW_ICON, request.file_icon);
+            take_at_size(request.file_icon, icon_file, index, icon_size_of(dialog));
+        set_icon(dialog, IDC_OVERWRITE_OLD_ICON, request.file_icon.get());
+        set_icon(dialog, IDC_OVERWRITE_NEW_ICON, request.file_icon.get());
     }
 
     // A path too long for the field loses its middle, so that its drive, its
@@ -126,14 +124,12 @@ void describe_file(std::span<char> out, const char* path) {
 
 OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
                               const char* target) {
-    OverwriteRequest request{instance, source, target, nullptr, nullptr};
+    OverwriteRequest request{instance, source, target, {}, {}};
     // Keys and clicks made while the copies went on answer nothing here.
     platform::discard_pending_input();
     INT_PTR answer = platform::dialog_box_param(instance, IDD_OVERWRITE, owner,
                                                 overwrite_dialog_proc,
                                                 reinterpret_cast<LPARAM>(&request));
-    platform::destroy_icon(request.symbol);
-    platform::destroy_icon(request.file_icon);
     switch (answer) {
     case IDYES: return OverwriteAnswer::replace;
     case IDC_OVERWRITE_ALL: return OverwriteAnswer::replace_all;
