@@ -21,7 +21,8 @@ constexpr std::uint64_t kBarByBytes = 1 << 20;
 // While one does, the bar counts in thousandths of an entry.
 constexpr int kBarUnits = 1000;
 
-// What the window keeps, in its DWLP_USER value.
+// What the window keeps, in its DWLP_USER value. The window owns it: it is
+// freed when the window is destroyed, however that comes about.
 struct ProgressState {
     PaintPace pace;
     int done, total;  // as last advanced
@@ -74,6 +75,10 @@ void show_status(HWND window, int done, int total) {
 // The window has no buttons and handles no command: it can be neither
 // closed nor cancelled.
 INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM lparam) {
+    if (message == WM_NCDESTROY) {
+        std::free(state_of(window));
+        return FALSE;
+    }
     if (message != WM_INITDIALOG) return FALSE;
     // The initialisation parameter is the range itself: 0 low, the total high.
     platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, lparam);
@@ -165,7 +170,6 @@ void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* contex
 
 void close_progress_window(HWND window) {
     if (!window) return;
-    std::free(state_of(window));
     platform::destroy_window(window);
 }
 
