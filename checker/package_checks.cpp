@@ -747,7 +747,8 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 
 void check_uninstall_files(Checker& c) {
     unsigned stop =
-        unsigned(walk_removal_entries(c.path, c.sec(kSectionUninstallFiles), false, nullptr, nullptr));
+        unsigned(walk_removal_entries(c.path, c.sec(kSectionUninstallFiles), false,
+                                      [](const SectionReader&, const char*, const char*) {}));
     for (unsigned n = 1; n <= stop; ++n) {
         const EntryKeys keys = entry_keys(n);
         char path_value[kPathBuffer];

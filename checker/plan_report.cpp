@@ -106,9 +106,8 @@ bool plan_copies(Plan& p, const char* section, bool macros) {
     return true;
 }
 
-void plan_removed_entry(const SectionReader& entries, const char* file_key, const char* path_key,
-                        void* context) {
-    Plan& p = *static_cast<Plan*>(context);
+void plan_removed_entry(Plan& p, const SectionReader& entries, const char* file_key,
+                        const char* path_key) {
     char target[kPathBuffer];
     if (resolve_target_path(entries, file_key, path_key, target) == EntryStatus::resolved &&
         expand_with_folders(target, p.sources, true))
@@ -208,7 +207,10 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
     }
     plan_install_section_removal(p, kSectionInstallMacros);
     plan_install_section_removal(p, kSectionInstallFiles);
-    walk_removal_entries(package_path, kSectionUninstallFiles, plan_removed_entry, &p);
+    walk_removal_entries(package_path, kSectionUninstallFiles,
+                         [&](const SectionReader& entries, const char* file_key, const char* path_key) {
+                             plan_removed_entry(p, entries, file_key, path_key);
+                         });
     for (int i = p.listed_count - 1; i >= 0; --i) p.say({"  空なら削除: ", p.listed[i]});
     p.say({"  削除: ", copies[1]});
     p.say({"  残す: ", copies[0], " (利用者が手で削除します)"});

@@ -72,29 +72,8 @@ int count_entries(const char* package_path, const char* section) {
     return n;
 }
 
-int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
-                         void* context) {
-    // [UnInstall Files] lists files the install did not copy; the other
-    // sections end where the install's copying ended.
-    return walk_removal_entries(package_path, section,
-                                !equal_ignoring_ascii_case(section, kSectionUninstallFiles), visit,
-                                context);
-}
-
-int walk_removal_entries(const char* package_path, const char* section, bool copied,
-                         RemovalVisit visit, void* context) {
-    const SectionReader entries(package_path, section);
-    for (std::uint32_t n = 1;; ++n) {
-        if (copied && n > std::uint32_t(kMaxEntries)) return kMaxEntries;
-        EntryKeys keys = entry_keys(n);
-        bool kept = entries.read_int(keys.option, 0) != 0;
-        if (copied || !kept) {
-            char value[kFileNameBuffer];
-            entries.read_string(keys.file, "", value, sizeof value);
-            if (value[0] == '\0') return int(n - 1);
-        }
-        if (!kept && visit) visit(entries, keys.file, keys.path, context);
-    }
+bool install_copies_section(const char* section) {
+    return !equal_ignoring_ascii_case(section, kSectionUninstallFiles);
 }
 
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,

@@ -135,21 +135,42 @@ int count_entries(const char* package_path, const char* section);
 // UnInstallOptionN keeps its file. In [Install Macros] and [Install Files]
 // the walk goes over the entries the install copied (those count_entries
 // counts); in [UnInstall Files] a kept entry never ends it, and it ends at
-// the first other N whose FileNameN is missing or empty. `visit` (may be
-// null) is called for each entry whose file goes, with the section as the
-// walk reads it. Returns N - 1 for the entry N at which the walk stopped.
-using RemovalVisit = void (*)(const SectionReader& entries, const char* file_key,
-                              const char* path_key, void* context);
-int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
-                         void* context);
-inline int removal_walk_length(const char* package_path, const char* section) {
-    return walk_removal_entries(package_path, section, nullptr, nullptr);
-}
-// The same walk with the section's rules given: those of a section the
-// install copies, or those of [UnInstall Files]. The checker walks a section
-// whose name in the file is misspelt by the rules of the section meant.
+// the first other N whose FileNameN is missing or empty.
+// visit(entries, file_key, path_key) is called for each entry whose file
+// goes, with the section as the walk reads it. Returns N - 1 for the entry N
+// at which the walk stopped. This form takes the section's rules as given
+// (`copied`): those of a section the install copies, or those of
+// [UnInstall Files]. The checker walks a section whose name in the file is
+// misspelt by the rules of the section meant.
+template <class Visit>
 int walk_removal_entries(const char* package_path, const char* section, bool copied,
-                         RemovalVisit visit, void* context);
+                         Visit visit) {
+    const SectionReader entries(package_path, section);
+    for (std::uint32_t n = 1;; ++n) {
+        if (copied && n > std::uint32_t(kMaxEntries)) return kMaxEntries;
+        EntryKeys keys = entry_keys(n);
+        bool kept = entries.read_int(keys.option, 0) != 0;
+        if (copied || !kept) {
+            char value[kFileNameBuffer];
+            entries.read_string(keys.file, "", value, sizeof value);
+            if (value[0] == '\0') return int(n - 1);
+        }
+        if (!kept)
+            visit(entries, static_cast<const char*>(keys.file), static_cast<const char*>(keys.path));
+    }
+}
+// False for [UnInstall Files], which lists files the install did not copy:
+// the other sections end where the install's copying ended.
+bool install_copies_section(const char* section);
+// The walk by the rules of the section named.
+template <class Visit>
+int walk_removal_entries(const char* package_path, const char* section, Visit visit) {
+    return walk_removal_entries(package_path, section, install_copies_section(section), visit);
+}
+inline int removal_walk_length(const char* package_path, const char* section) {
+    return walk_removal_entries(package_path, section,
+                                [](const SectionReader&, const char*, const char*) {});
+}
 
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,

@@ -12,20 +12,21 @@ namespace setup {
 
 namespace {
 
+// The removal walk's visitor: deletes the file of each entry that goes.
 struct SectionRemoval {
     const char* editor_folder;
     const char* macro_folder;
-};
 
-void delete_entry_file(const SectionReader& entries, const char* file_key, const char* path_key,
-                       void* context) {
-    const auto& r = *static_cast<const SectionRemoval*>(context);
-    char target[kPathBuffer];
-    // A path that does not fit names no file this program could have put there.
-    if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved) return;
-    if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
-    platform::delete_file(target);
-}
+    void operator()(const SectionReader& entries, const char* file_key,
+                    const char* path_key) const {
+        char target[kPathBuffer];
+        // A path that does not fit names no file this program could have put there.
+        if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved)
+            return;
+        if (!expand_in_macro_folder(target, editor_folder, macro_folder)) return;
+        platform::delete_file(target);
+    }
+};
 
 }  // namespace
 
@@ -34,7 +35,7 @@ void delete_entry_file(const SectionReader& entries, const char* file_key, const
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder) {
     SectionRemoval removal{editor_folder, macro_folder};
-    return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
+    return walk_removal_entries(package_copy_path, section, removal);
 }
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
