@@ -204,21 +204,14 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
     return Copying::done;
 }
 
-// The same-file test, without its slow comparison of short names when the
-// copy does not exist yet (it cannot be the original then).
-bool names_same_file(const char* original, const char* copy) {
-    if (equal_ignoring_ascii_case(original, copy)) return true;
-    return platform::path_exists(copy) && is_same_file(original, copy);
-}
-
 // The program and the package description file beside their copies in the
 // uninstall info folder; neither copy stays read-only: the description's
 // copy receives the counter, and both are replaced by a later update.
 void leave_uninstall_copies(const SetupContext& context) {
-    if (!names_same_file(context.program_path, context.program_copy_path) &&
+    if (!names_one_file(context.program_path, context.program_copy_path) &&
         platform::copy_file(context.program_path, context.program_copy_path, false))
         clear_read_only(context.program_copy_path);
-    if (names_same_file(context.package_path, context.package_copy_path)) return;
+    if (names_one_file(context.package_path, context.package_copy_path)) return;
     if (!platform::copy_file(context.package_path, context.package_copy_path, false)) {
         show_box(text_package_copy_failed, MB_ICONWARNING);
         return;

@@ -68,10 +68,11 @@ bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
     return expand_folder_tokens(path, editor_folder, macro_folder, false);
 }
 
-bool is_same_file(const char* a, const char* b) {
+bool names_one_file(const char* a, const char* b) {
     if (same_path_text(a, b)) return true;
-    // A path without a short form (a file that does not exist yet), or with
-    // one that does not fit, is another file.
+    if (!platform::path_exists(b)) return false;
+    // A path without a short form (a file that does not exist), or with one
+    // that does not fit, is another file.
     char short_a[kPathBuffer];
     char short_b[kPathBuffer];
     unsigned long length_a = platform::get_short_path_name(a, short_a, sizeof short_a);

@@ -29,8 +29,9 @@ bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder
 bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
                         const char* macro_folder);
 
-// True when the two paths name the same file: equal text (ASCII letters in
-// any case), or equal short forms of two existing files.
-bool is_same_file(const char* a, const char* b);
+// True when the two paths name one file: equal as text (same_path_text), or
+// equal short forms of two existing files. The comparison of short forms, a
+// slow folder search, is made only when `b` exists.
+bool names_one_file(const char* a, const char* b);
 
 }  // namespace setup

@@ -72,7 +72,7 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     // can be the source under another name, and the fail-if-exists copy
     // tells whether it exists without touching either file; so the
     // comparison of short names, a slow folder search, waits until then.
-    if (equal_ignoring_ascii_case(source, target)) {
+    if (same_path_text(source, target)) {
         // A file missing from its own place is no file in place.
         if (!platform::path_exists(source))
             return report_copy_failure(target);
@@ -80,7 +80,7 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     }
     if (copy_under(progress_window, source, target, true)) return copied(target);
     if (platform::last_error() != platform::kErrorFileExists) return report_copy_failure(target);
-    if (is_same_file(source, target)) return CopyOutcome::same_file;
+    if (names_one_file(source, target)) return CopyOutcome::same_file;
 
     if (overwrite_all) return overwrite(progress_window, source, target);
     switch (ask_overwrite(instance, progress_window, source, target)) {

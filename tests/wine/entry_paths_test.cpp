@@ -153,7 +153,7 @@ TEST(SameFile, OnTheRealFileSystem) {
         {folder + "\\missing one", folder + "\\missing two", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_same_file(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(names_one_file(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
     }
 }
 
