@@ -14,6 +14,10 @@ bool move_file(const char* source, const char* target) {
     return MoveFileA(source, target) != FALSE;
 }
 
+bool move_file_replacing(const char* source, const char* target) {
+    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 bool delete_file(const char* path) { return DeleteFileA(path) != FALSE; }
 
 std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
