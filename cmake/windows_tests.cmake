@@ -61,6 +61,15 @@ add_test(NAME e2e_tests COMMAND e2e_tests
     --sample=${CMAKE_SOURCE_DIR}/sample
     --zmscheck=$<TARGET_FILE:zmscheck>)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
+# The full-disk scenarios, on a small file system mounted for them.
+add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
+    $<TARGET_FILE:e2e_tests>
+    --setup-exe=$<TARGET_FILE:setup>
+    --launch-recorder=$<TARGET_FILE:launch_recorder>
+    --resources=${CMAKE_SOURCE_DIR}/resources
+    --sample=${CMAKE_SOURCE_DIR}/sample
+    --zmscheck=$<TARGET_FILE:zmscheck>)
+set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_RETURN_CODE 77)
 
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
