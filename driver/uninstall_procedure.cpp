@@ -8,6 +8,7 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "transfer/file_placement.h"
 #include "transfer/removal.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
@@ -49,6 +50,22 @@ void remove_recorded_entries(SetupContext& context) {
     }
 }
 
+// The uninstall could not finish: the package is recorded as installed
+// again (its menu entries are out, so no slot), and the program copy and the
+// package file copy stay, so that running the copy again offers the
+// uninstall once more. `head` and `paths` say what was left, then how to go on.
+PassResult left_for_later(SetupContext& context, const char* head, const char* paths) {
+    InstallRecordKeys record = create_install_record(context.internal_name);
+    record_macro_version(record, context.package_version);
+    close_install_record(record);
+    char text[sizeof text_removal_left_head + sizeof Leftovers::text + sizeof text_removal_left_tail +
+              kPathBuffer + sizeof text_removal_left_end];
+    join_texts(text, {head, paths, text_removal_left_tail, context.program_copy_path,
+                      text_removal_left_end});
+    show_box(text, MB_ICONWARNING);
+    return PassResult::run_over;
+}
+
 }  // namespace
 
 bool clear_package_group(SetupContext& context) {
@@ -87,7 +104,12 @@ PassResult uninstall_package(SetupContext& context) {
     delete_install_record(context.record_key_path);
     std::uint32_t users = read_installed_users(context.package_copy_path);
     users = users > 1 ? users - 1 : 0;
-    write_installed_users(context.package_copy_path, users);
+    // A copy held open by another program keeps its count.
+    if (!write_installed_users_in_place(context.package_copy_path, users)) {
+        char path[kPathBuffer + 1];
+        join_texts(path, {context.package_copy_path, "\n"});
+        return left_for_later(context, text_removal_left_head, path);
+    }
     if (users != 0) {
         show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
@@ -97,8 +119,10 @@ PassResult uninstall_package(SetupContext& context) {
         show_uninstall_notice(context.instance, text_files_kept);
         return PassResult::run_over;
     }
-    remove_package_files(context.package_copy_path, editor_folder_text(context),
-                         context.macro_folder);
+    Leftovers leftovers;
+    if (!remove_package_files(context.package_copy_path, editor_folder_text(context),
+                              context.macro_folder, &leftovers))
+        return left_for_later(context, text_removal_left_head, leftovers.text);
 
     char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
