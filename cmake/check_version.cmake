@@ -1,6 +1,7 @@
-# The version is set once, by project() in CMakeLists.txt. This script checks
-# the two texts that have to name it in words: the guide's line
-# "対象: SETUP.EXE ver.X" near its top, and the banner of SETUP.EXE.
+# The version is set once, by project() in CMakeLists.txt; the program's banner
+# and the tests take it from there as SETUP_VERSION_TEXT. This script checks
+# the one text that has to name it in words: the guide's line
+# "対象: SETUP.EXE ver.X" near its top.
 #
 #   cmake -DSOURCE_DIR=<tree> -DVERSION=<x.y> [-DREQUIRE_GUIDE=ON] -P check_version.cmake
 #
@@ -29,10 +30,4 @@ if(EXISTS ${guide})
     endif()
 elseif(REQUIRE_GUIDE)
     message(FATAL_ERROR "docs/package-guide.md is missing: the release ships the package author's guide")
-endif()
-
-file(READ ${SOURCE_DIR}/ui/texts.h texts)
-string(REPLACE "." "\\." pattern "ver.${VERSION}\"")
-if(NOT texts MATCHES "${pattern}")
-    message(FATAL_ERROR "ui/texts.h: the banner does not say ver.${VERSION}")
 endif()

@@ -13,9 +13,6 @@ set_tests_properties(sign_programs PROPERTIES FIXTURES_SETUP signed_programs)
 add_test(NAME signed_programs_run COMMAND e2e_tests
     --gtest_filter=Demo.SamplePackageLifeCycle:CheckerAgreement.*
     --setup-exe=${SETUP_SIGNED_DIR}/SETUP.EXE
-    --launch-recorder=$<TARGET_FILE:launch_recorder>
-    --resources=${CMAKE_SOURCE_DIR}/resources
-    --sample=${CMAKE_SOURCE_DIR}/sample
     --zmscheck=${SETUP_SIGNED_DIR}/ZMSCHECK.EXE)
 # Passes only when the filter picked tests and each of them ran and passed.
 set_tests_properties(signed_programs_run PROPERTIES
@@ -26,3 +23,4 @@ set_tests_properties(signed_programs_run PROPERTIES
 # The release made twice, from two copies of the tree in two folders: the
 # programs and the zip must come out byte for byte the same.
 add_test(NAME release_reproducible COMMAND ${CMAKE_SOURCE_DIR}/tests/release/release_test.sh)
+set_tests_properties(release_reproducible PROPERTIES LABELS slow)

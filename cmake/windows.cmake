@@ -94,4 +94,6 @@ if(SETUP_HOST_TESTS)
             USES_TERMINAL_BUILD ON)
         add_test(NAME ${host} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/host-${host} --output-on-failure --parallel 2)
     endforeach()
+    # A minute of fuzzing per target: the quick loop leaves it out.
+    set_tests_properties(fuzz PROPERTIES LABELS slow)
 endif()

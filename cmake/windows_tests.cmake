@@ -54,12 +54,10 @@ add_executable(e2e_tests ${E2E_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/framewo
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
 add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_baseline zmscheck dll_probe)
-add_test(NAME e2e_tests COMMAND e2e_tests
-    --setup-exe=$<TARGET_FILE:setup>
-    --launch-recorder=$<TARGET_FILE:launch_recorder>
-    --resources=${CMAKE_SOURCE_DIR}/resources
-    --sample=${CMAKE_SOURCE_DIR}/sample
-    --zmscheck=$<TARGET_FILE:zmscheck>)
+# The rig takes the programs beside e2e_tests.exe and this tree's resources
+# and sample unless flags name others.
+target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
 # The full-disk scenarios, on a small file system mounted for them.
 add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
@@ -70,6 +68,12 @@ add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk
     --sample=${CMAKE_SOURCE_DIR}/sample
     --zmscheck=$<TARGET_FILE:zmscheck>)
 set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_RETURN_CODE 77)
+
+# SETUP.EXE stays small and imports only DLLs that Windows always loads from
+# its own folder (a planted copy beside the program is never taken).
+set(SETUP_SIZE_LIMIT 49152 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
+    $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)

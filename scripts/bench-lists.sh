@@ -19,6 +19,4 @@ wine_session_start
 
 setup_exe=$(realpath "${BENCH_SETUP_EXE:-$build/SETUP.EXE}")
 cd "$build"
-wine e2e_tests.exe --setup-exe="$setup_exe" --launch-recorder="$build/launch_recorder.exe" \
-    --resources="$SETUP_SOURCE_DIR/resources" --sample="$SETUP_SOURCE_DIR/sample" \
-    --gtest_also_run_disabled_tests --gtest_filter='BenchmarkLists.*' "$@"
+wine e2e_tests.exe --setup-exe="$setup_exe" --gtest_also_run_disabled_tests --gtest_filter='BenchmarkLists.*' "$@"

@@ -27,6 +27,4 @@ trap wine_session_stop EXIT
 wine_session_start
 
 cd "$build"
-wine e2e_tests.exe --setup-exe="$build/SETUP.EXE" --launch-recorder="$build/launch_recorder.exe" \
-    --resources="$SETUP_SOURCE_DIR/resources" --sample="$SETUP_SOURCE_DIR/sample" \
-    --gtest_also_run_disabled_tests --gtest_filter='Benchmark.*' "$@"
+wine e2e_tests.exe --gtest_also_run_disabled_tests --gtest_filter='Benchmark.*' "$@"

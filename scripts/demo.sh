@@ -38,8 +38,7 @@ else
     shots=$build/demo/screenshots
     rm -rf "$shots"
     mkdir -p "$shots"
-    E2E_SCREENSHOTS=$shots wine "$build/e2e_tests.exe" --gtest_filter='Demo.*' \
-        --setup-exe="$build/SETUP.EXE" --resources="$PWD/resources" --sample="$PWD/sample"
+    E2E_SCREENSHOTS=$shots wine "$build/e2e_tests.exe" --gtest_filter='Demo.*'
     # One folder per run of the program: install/, then uninstall/.
     for f in "$shots"/*/*.bmp; do
         [ -e "$f" ] || continue

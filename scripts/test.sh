@@ -9,4 +9,18 @@ source scripts/build-for-tests.sh
 trap wine_session_stop EXIT
 wine_session_start
 
-ctest --test-dir "$build" --output-on-failure -j 4 "$@"
+# Arguments before "--" go to ctest; GoogleTest flags after it reach every
+# gtest program of the run through its environment (--gtest_filter=X becomes
+# GTEST_FILTER=X).
+ctest_args=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do ctest_args+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+for flag in "$@"; do
+    case "$flag" in
+        --gtest_*=*) name=${flag%%=*}; name=${name#--}
+                     export "$(echo "$name" | tr '[:lower:]' '[:upper:]')=${flag#*=}" ;;
+        *) echo "test.sh: only --gtest_NAME=VALUE flags may follow --, not $flag" >&2; exit 2 ;;
+    esac
+done
+
+ctest --test-dir "$build" --output-on-failure -j 4 ${ctest_args[@]+"${ctest_args[@]}"}

@@ -15,7 +15,7 @@ inline constexpr char text_editor_not_installed[] =
 inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
 inline constexpr char text_banner[] =
     "\n"
-    "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver.0.31"
+    "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver." SETUP_VERSION_TEXT
     "\n"
     "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";

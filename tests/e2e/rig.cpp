@@ -544,7 +544,29 @@ RunResult run_scripted(const RunOptions& options, std::vector<Reply> script) {
 
 const RigPaths& rig_paths() { return g_paths; }
 
+// By default the programs are the ones built beside e2e_tests.exe and the
+// resources and sample are those of the tree it was built from; the flags
+// point the rig at other builds (the signed copies, a release).
+static void take_default_paths() {
+    char own[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, own, MAX_PATH);
+    std::string folder(own, n);
+    folder.erase(folder.find_last_of('\\') + 1);
+    auto beside = [&](const char* name, std::string& out) {
+        std::string path = folder + name;
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) out = path;
+    };
+    beside("SETUP.EXE", g_paths.setup_exe);
+    beside("launch_recorder.exe", g_paths.launch_recorder);
+    beside("ZMSCHECK.EXE", g_paths.zmscheck);
+#ifdef E2E_SOURCE_DIR
+    g_paths.resources = windows_path(E2E_SOURCE_DIR "/resources");
+    g_paths.sample = windows_path(E2E_SOURCE_DIR "/sample");
+#endif
+}
+
 void parse_rig_arguments(int argc, char** argv) {
+    take_default_paths();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto take = [&](const char* prefix, std::string& out) {

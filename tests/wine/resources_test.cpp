@@ -634,12 +634,12 @@ TEST_F(ResourcesTest, VersionInformationNamesTheProductAndVersion031) {
         }
     }
     ASSERT_TRUE(found) << "VS_FIXEDFILEINFO";
-    EXPECT_EQ(fixed.dwFileVersionMS, static_cast<DWORD>(MAKELONG(31, 0)));
+    EXPECT_EQ(fixed.dwFileVersionMS, static_cast<DWORD>(MAKELONG(SETUP_VERSION_MINOR, SETUP_VERSION_MAJOR)));
     EXPECT_EQ(fixed.dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed.dwProductVersionMS, static_cast<DWORD>(MAKELONG(31, 0)));
+    EXPECT_EQ(fixed.dwProductVersionMS, static_cast<DWORD>(MAKELONG(SETUP_VERSION_MINOR, SETUP_VERSION_MAJOR)));
     EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_TRUE(contains_utf16(raw, from_cp932(kProgramTitle))) << "ProductName";
-    EXPECT_TRUE(contains_utf16(raw, L"0.31"));
+    EXPECT_TRUE(contains_utf16(raw, L"" SETUP_VERSION_TEXT));
     EXPECT_TRUE(contains_utf16(raw, L"041103a4")) << "Japanese, code page 932";
 }
 
