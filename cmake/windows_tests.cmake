@@ -61,17 +61,14 @@ add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
 # The full-disk scenarios, on a small file system mounted for them.
 add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
-    $<TARGET_FILE:e2e_tests>
-    --setup-exe=$<TARGET_FILE:setup>
-    --launch-recorder=$<TARGET_FILE:launch_recorder>
-    --resources=${CMAKE_SOURCE_DIR}/resources
-    --sample=${CMAKE_SOURCE_DIR}/sample
-    --zmscheck=$<TARGET_FILE:zmscheck>)
+    $<TARGET_FILE:e2e_tests>)
 set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_RETURN_CODE 77)
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-set(SETUP_SIZE_LIMIT 49152 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+# 48 KiB, and 2.5 KiB for the safe copies, the counter that is checked before
+# it replaces the copy, and the messages that name what a run could not do.
+set(SETUP_SIZE_LIMIT 51712 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
