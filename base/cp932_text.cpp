@@ -146,6 +146,16 @@ const char* cut_parameter_text(const char* command_line) {
     return p;
 }
 
+bool copy_parameter_path(std::span<char> out, const char* parameter_text) {
+    // 0x22 is never the second byte of a double-byte character.
+    std::size_t length = text_length(parameter_text);
+    bool enclosed = length >= 2 && parameter_text[0] == '"' && parameter_text[length - 1] == '"';
+    for (std::size_t i = 1; enclosed && i + 1 < length; ++i)
+        if (parameter_text[i] == '"') enclosed = false;  // more than one pair
+    if (!enclosed) return copy_text(out, parameter_text);
+    return copy_prefix(out, parameter_text + 1, length - 2);
+}
+
 bool has_package_extension(const char* path) {
     long dot = last_full_stop(path);
     return dot >= 0 && equal_ignoring_ascii_case(path + dot, ".zms");

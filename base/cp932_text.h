@@ -64,6 +64,12 @@ bool numbered_key(std::span<char> out, const char* base, std::uint32_t number);
 // control character), then every blank and control character after it.
 const char* cut_parameter_text(const char* command_line);
 
+// The path a parameter text names: the text itself, or the text inside one
+// pair of double quotes that encloses it whole, as launchers and a drop onto
+// the program give a path with blanks. When it does not fit, out becomes the
+// empty text and the result is false.
+bool copy_parameter_path(std::span<char> out, const char* parameter_text);
+
 // True when the text from the last full stop on equals ".zms" in any ASCII case.
 bool has_package_extension(const char* path);
 

@@ -184,6 +184,7 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
     case SetupMode::update:
         break;
     }
+    if (refuse_copy_of_other_package(context)) return PassResult::run_over;
     if (refused_without_sources(context)) return PassResult::run_over;
     PassResult confirmed = confirm_setup(context);
     if (confirmed != PassResult::go_on) return confirmed;

@@ -38,6 +38,11 @@ PassResult wait_for_editor(SetupContext& context, const char* caption);
 // The install or update the confirmed pass runs; the run is over after it.
 void install_package(SetupContext& context);
 
+// Before an install or update is confirmed: true, after the notice that
+// names both packages, when the package file copy it would replace belongs to
+// another package (another InternalName). The run then writes nothing.
+bool refuse_copy_of_other_package(const SetupContext& context);
+
 // The uninstall with its confirmations: read_again or run_over.
 PassResult uninstall_package(SetupContext& context);
 // The uninstall's group step, after the menu list has been written back:

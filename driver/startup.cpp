@@ -65,9 +65,9 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
         }
         replace_last_three(path, "ZMS");
     } else {
-        if (!has_package_extension(parameter_text)) return refuse_package(context);
         // A parameter that does not fit a path buffer cannot name the package.
-        if (!copy_text(path, parameter_text)) return refuse_package(context);
+        if (!copy_parameter_path(path, parameter_text) || !has_package_extension(path))
+            return refuse_package(context);
     }
 
     platform::FileSearch search;

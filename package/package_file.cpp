@@ -74,14 +74,20 @@ int count_entries(const char* package_path, const char* section) {
 
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,
                          void* context) {
+    // [UnInstall Files] lists files the install did not copy; the other
+    // sections end where the install's copying ended.
+    const bool copied = !equal_ignoring_ascii_case(section, kSectionUninstallFiles);
     const SectionReader entries(package_path, section);
     for (std::uint32_t n = 1;; ++n) {
+        if (copied && n > std::uint32_t(kMaxEntries)) return kMaxEntries;
         EntryKeys keys = entry_keys(n);
-        if (entries.read_int(keys.option, 0) != 0) continue;
-        char value[kFileNameBuffer];
-        entries.read_string(keys.file, "", value, sizeof value);
-        if (value[0] == '\0') return int(n - 1);
-        if (visit) visit(entries, keys.file, keys.path, context);
+        bool kept = entries.read_int(keys.option, 0) != 0;
+        if (copied || !kept) {
+            char value[kFileNameBuffer];
+            entries.read_string(keys.file, "", value, sizeof value);
+            if (value[0] == '\0') return int(n - 1);
+        }
+        if (!kept && visit) visit(entries, keys.file, keys.path, context);
     }
 }
 

@@ -132,10 +132,12 @@ void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
 int count_entries(const char* package_path, const char* section);
 
 // The removal walk over a section's entries: an entry with a non-zero
-// UnInstallOptionN keeps its file and never ends the walk; otherwise the walk
-// ends at the first N whose FileNameN is missing or empty. `visit` (may be
+// UnInstallOptionN keeps its file. In [Install Macros] and [Install Files]
+// the walk goes over the entries the install copied (those count_entries
+// counts); in [UnInstall Files] a kept entry never ends it, and it ends at
+// the first other N whose FileNameN is missing or empty. `visit` (may be
 // null) is called for each entry whose file goes, with the section as the
-// walk reads it. Returns N - 1.
+// walk reads it. Returns N - 1 for the entry N at which the walk stopped.
 using RemovalVisit = void (*)(const SectionReader& entries, const char* file_key,
                               const char* path_key, void* context);
 int walk_removal_entries(const char* package_path, const char* section, RemovalVisit visit,

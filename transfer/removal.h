@@ -18,7 +18,9 @@ void add_leftover(Leftovers& leftovers, const char* path);
 //
 // Deletes the listed files of one section, passing over entries with a
 // non-zero UnInstallOptionN; returns N - 1 for the entry N at which the walk
-// stopped (the first one neither kept nor named).
+// stopped. [Install Macros] and [Install Files] stop where the install's copy
+// stopped (the first missing FileNameN, or after the tenth); [UnInstall Files]
+// at the first entry neither kept nor named.
 int delete_section_files(const char* package_copy_path, const char* section,
                          const char* editor_folder, const char* macro_folder,
                          Leftovers* leftovers = nullptr);

@@ -32,6 +32,14 @@ inline constexpr char text_macro_version_invalid[] =
     "*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_newer_version_installed[] =  // after SetupName
     " :\n\n既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+// After SetupName, then the SetupName of the package whose copy is in the
+// way, then the tail.
+inline constexpr char text_folder_of_other_package_head[] =
+    " :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『";
+inline constexpr char text_folder_of_other_package_tail[] =
+    "』の情報があります。ｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
+    "ﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定してもらってください。\n\n"
+    "ｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_confirm_files_only[] =  // after SetupName
     "\n\nをｾｯﾄｱｯﾌﾟします。\nただし、ﾏｸﾛのﾒﾆｭｰに空きがありませんので、ﾌｧｲﾙのｺﾋﾟｰのみ行います。\n\nよろしいですか？";
 inline constexpr char text_confirm_install_head[] =  // after SetupName

@@ -14,17 +14,21 @@ const std::string kComplete =
     "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"
     "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞにあるﾌｧｲﾙは、不必要ならば削除してかまいません。";
 
-std::string package(const std::string& letter) {
+// With `own_folder`, the package keeps its uninstall information in a
+// folder of its own, so that it can be installed beside another package.
+std::string package(const std::string& letter, bool own_folder) {
+    std::string info = own_folder ? "UnInstallInfoPath=\\macrodir\\" + letter + "\\\r\n" : "";
+    std::string made = own_folder ? "[Make Directory]\r\n1=\\macrodir\\" + letter + "\r\n" : "";
     return "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ﾊﾟｯｹｰｼﾞ" + letter +
-           "\r\nInternalName=Pack" + letter + "\r\nMacroVersion=1\r\n"
+           "\r\nInternalName=Pack" + letter + "\r\nMacroVersion=1\r\n" + info +
            "[Install Macros]\r\nFileName1=" + letter + ".mac\r\nMacroTitle1=ﾏｸﾛ" + letter +
-           "\r\n[Group]\r\nInstallToMainGroup=yes\r\n";
+           "\r\n[Group]\r\nInstallToMainGroup=yes\r\n" + made;
 }
 
 class ConcurrentRuns : public Scenario {
 protected:
-    std::string add_package(const std::string& letter) {
-        std::string folder = write_package(letter, package(letter));
+    std::string add_package(const std::string& letter, bool own_folder = false) {
+        std::string folder = write_package(letter, package(letter, own_folder));
         write_file(folder + "\\" + letter + ".mac", "macro " + letter);
         return folder;
     }
@@ -79,7 +83,7 @@ TEST_F(ConcurrentRuns, ASecondRunIsRefusedWithNothingWrittenAndTheFirstCompletes
 TEST_F(ConcurrentRuns, ARunStartedOnceTheInstallHasWrittenEverythingIsNotRefused) {
     install_editor_with_macro_folder(editor_ + "\\MACRO");
     std::string a = add_package("A");
-    std::string b = add_package("B");
+    std::string b = add_package("B", true);
     RunResult second;
     RunOptions first_run;
     first_run.program = a + "\\SETUP.EXE";

@@ -72,7 +72,10 @@ TEST_F(Startup, RefusedParameterForms) {
         folder + "\\SETUP.TXT",
         folder + "\\SETUP",
         folder + "\\setup",               // the only full stop is in a folder name
-        "\"" + folder + "\\SETUP.ZMS\"",  // ends in a quote
+        "\"" + folder + "\\SETUP.ZMS",    // a quote that nothing closes
+        folder + "\\SETUP.ZMS\"",         // nor opens
+        "\"" + folder + "\\SETUP.ZMS\" ",  // the pair does not enclose the blank
+        "\"\"",                           // encloses no path
         folder + "\\SETUP.ZMS ",          // the trailing blank stays part of it
         folder + "\\MISSING.ZMS",
         "SETUP.ZMS",                      // a bare name has no source folder
@@ -91,6 +94,7 @@ TEST_F(Startup, AcceptedParameterFormsReachThePackageCheck) {
     install_standard_editor();
     std::string folder = write_package("pkg", kValidHead);
     write_file(folder + "\\MyPackage.zms", kValidHead);
+    std::string blanks = write_package("My Packages\\pack", kValidHead);
     char short_name[MAX_PATH] = {};
     GetShortPathNameA((folder + "\\MyPackage.zms").c_str(), short_name, MAX_PATH);
     const std::string forms[] = {
@@ -99,6 +103,9 @@ TEST_F(Startup, AcceptedParameterFormsReachThePackageCheck) {
         folder + "\\Setup.Zms",
         short_name,
         folder + "\\SET*.ZMS",
+        // As a launcher or a drop onto the program gives a path with blanks.
+        "\"" + blanks + "\\SETUP.ZMS\"",
+        "\"" + folder + "\\SETUP.ZMS\"",
     };
     for (const auto& p : forms) {
         SCOPED_TRACE(p);

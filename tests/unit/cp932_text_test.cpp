@@ -68,6 +68,32 @@ TEST(Cp932Text, CutsTheParameterTextFromTheCommandLine) {
     for (const auto& c : cases) EXPECT_STREQ(cut_parameter_text(c.line), c.parameter) << c.line;
 }
 
+TEST(Cp932Text, OnePairOfQuotesAroundTheWholeParameterEnclosesThePath) {
+    struct { const char* parameter; const char* path; } cases[] = {
+        {"D:\\PKG\\SETUP.ZMS", "D:\\PKG\\SETUP.ZMS"},
+        {"\"D:\\My Packages\\SETUP.ZMS\"", "D:\\My Packages\\SETUP.ZMS"},
+        {"\"D:\\PKG\\SETUP.ZMS", "\"D:\\PKG\\SETUP.ZMS"},
+        {"D:\\PKG\\SETUP.ZMS\"", "D:\\PKG\\SETUP.ZMS\""},
+        {"\"D:\\PKG\\SETUP.ZMS\" ", "\"D:\\PKG\\SETUP.ZMS\" "},
+        {"\"D:\\A.ZMS\" \"D:\\B.ZMS\"", "\"D:\\A.ZMS\" \"D:\\B.ZMS\""},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"\"\x83\x5C.zms\"", "\x83\x5C.zms"},
+    };
+    for (const auto& c : cases) {
+        char path[kPathBuffer];
+        EXPECT_TRUE(copy_parameter_path(path, c.parameter)) << c.parameter;
+        EXPECT_STREQ(path, c.path) << c.parameter;
+    }
+    // What does not fit is no path, quoted or not.
+    std::string long_path = "D:\\" + std::string(kPathBuffer, 'a') + ".zms";
+    for (const std::string& p : {long_path, "\"" + long_path + "\""}) {
+        char path[kPathBuffer];
+        EXPECT_FALSE(copy_parameter_path(path, p.c_str()));
+        EXPECT_STREQ(path, "");
+    }
+}
+
 TEST(Cp932Text, BoundedCopiesNeverCutAPath) {
     char small[8];
     EXPECT_TRUE(copy_text(small, "1234567"));

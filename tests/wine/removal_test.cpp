@@ -142,27 +142,11 @@ TEST_F(Removal, SectionWalksDeleteListedFilesAndEndWhereTheListEnds) {
          {"Zen\\MACRO\\a.mac", "Zen\\MACRO\\b.mac", "Zen\\MACRO\\c.mac"},
          3,
          with_folders({"Zen\\MACRO\\b.mac"})},
-        {"a kept entry without a name does not end the walk",
-         "FileName1=a.mac\r\nUnInstallOption2=7\r\nFileName3=c.mac\r\nUnInstallOption4=-1\r\n"
-         "FileName5=e.mac\r\nFileName7=g.mac\r\n",
-         {"Zen\\MACRO\\a.mac", "Zen\\MACRO\\c.mac", "Zen\\MACRO\\e.mac", "Zen\\MACRO\\g.mac"},
-         5,
-         with_folders({"Zen\\MACRO\\g.mac"})},
         {"a missing name ends it, even with later entries",
          "FileName1=a.mac\r\nFileName2=\r\nFileName3=c.mac\r\n",
          {"Zen\\MACRO\\a.mac", "Zen\\MACRO\\c.mac"},
          1,
          with_folders({"Zen\\MACRO\\c.mac"})},
-        {"no bound at ten entries",
-         [] {
-             std::string s;
-             for (int n = 1; n <= 12; ++n)
-                 s += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\n";
-             return s;
-         }(),
-         {"Zen\\MACRO\\m1.mac", "Zen\\MACRO\\m10.mac", "Zen\\MACRO\\m12.mac"},
-         12,
-         with_folders({})},
         {"targets through tokens, below the macro folder, or named by the path",
          "FileName1=sub\\a.mac\r\nFileName2=b.txt\r\nPath2=\\zentropedir\\\r\n"
          "FileName3=c.txt\r\nPath3=\\macrodir\\Sample\\\r\nFileName4=d.txt\r\n"
@@ -210,6 +194,59 @@ TEST_F(Removal, SectionWalksDeleteListedFilesAndEndWhereTheListEnds) {
                                                   macros().c_str()),
                       c.stopped_at);
             EXPECT_EQ(remaining(), c.left);
+        }
+    }
+}
+
+// The install copies at most ten entries of [Install Macros] and [Install
+// Files], up to the first missing FileName: their walks go no further, so a
+// file the install never put there (the user's own, of the same name) stays.
+// [UnInstall Files] lists what the install did not copy and has no such end.
+TEST_F(Removal, InstallSectionsWalkOnlyWhatTheInstallCopied) {
+    struct Case {
+        const char* what;
+        std::string entries;
+        std::vector<std::string> files;
+        int installed_stop;
+        Paths installed_left;
+        int uninstall_files_stop;
+        Paths uninstall_files_left;
+    } cases[] = {
+        {"a kept entry without a name",
+         "FileName1=a.mac\r\nUnInstallOption2=7\r\nFileName3=c.mac\r\nUnInstallOption4=-1\r\n"
+         "FileName5=e.mac\r\nFileName7=g.mac\r\n",
+         {"Zen\\MACRO\\a.mac", "Zen\\MACRO\\c.mac", "Zen\\MACRO\\e.mac", "Zen\\MACRO\\g.mac"},
+         1,
+         with_folders({"Zen\\MACRO\\c.mac", "Zen\\MACRO\\e.mac", "Zen\\MACRO\\g.mac"}),
+         5,
+         with_folders({"Zen\\MACRO\\g.mac"})},
+        {"entries past the tenth",
+         [] {
+             std::string s;
+             for (int n = 1; n <= 10; ++n)
+                 s += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\n";
+             return s + "UnInstallOption10=1\r\nFileName11=user.mac\r\nFileName12=m12.mac\r\n";
+         }(),
+         {"Zen\\MACRO\\m1.mac", "Zen\\MACRO\\m9.mac", "Zen\\MACRO\\m10.mac",
+          "Zen\\MACRO\\user.mac", "Zen\\MACRO\\m12.mac"},
+         10,
+         with_folders({"Zen\\MACRO\\m10.mac", "Zen\\MACRO\\user.mac", "Zen\\MACRO\\m12.mac"}),
+         12,
+         with_folders({"Zen\\MACRO\\m10.mac"})},
+    };
+    for (const char* section : {setup::kSectionInstallMacros, setup::kSectionInstallFiles,
+                                setup::kSectionUninstallFiles}) {
+        bool installed = std::string(section) != setup::kSectionUninstallFiles;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(section) + ": " + c.what);
+            TearDown();
+            SetUp();
+            make_all(c.files);
+            write_copy(std::string("[") + section + "]\r\n" + c.entries);
+            EXPECT_EQ(setup::delete_section_files(copy_.c_str(), section, editor().c_str(),
+                                                  macros().c_str()),
+                      installed ? c.installed_stop : c.uninstall_files_stop);
+            EXPECT_EQ(remaining(), installed ? c.installed_left : c.uninstall_files_left);
         }
     }
 }
