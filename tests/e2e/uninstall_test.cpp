@@ -340,9 +340,7 @@ TEST_F(Uninstall, FileHeldOpenIsNamedAndTheNextRunFinishes) {
     expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kReallyRemoveFiles,
                     left_for_later(kRemovalLeft, {held}, pack_ + "\\SETUP.EXE")});
     expect_menu(kOthers, kOtherNames);
-    RegValue v;
-    EXPECT_TRUE(read_value(HKEY_CURRENT_USER, kRecordKey, "MacroVersion", v));
-    EXPECT_FALSE(read_value(HKEY_CURRENT_USER, kRecordKey, "1", v));  // the entries are out
+    EXPECT_TRUE(record_kept());  // the next run is an uninstall again
     EXPECT_EQ(counter(), "0");
     Files left = kFilesAfterRemoval;
     left.insert({"MACRO\\Pack\\readme.txt", "MACRO\\Pack\\SETUP.ZMS"});
@@ -379,6 +377,23 @@ TEST_F(Uninstall, PackageCopyHeldOpenKeepsItsCountAndTheNextRunFinishes) {
                     removal_done(pack_ + "\\SETUP.EXE")});
     EXPECT_FALSE(record_kept());
     EXPECT_EQ(files(), kFilesAfterRemoval);
+}
+
+// An uninstall of one of two users cut off right after its count-down: the
+// record is still there, so the next run finishes it without counting this
+// user out a second time, and the other user's files stay.
+TEST_F(Uninstall, RunAfterACutOffCountDownDoesNotCountAgain) {
+    Installed state;
+    state.menu = kOthers;  // the entries are out already
+    state.groups = kOtherNames;
+    state.counter_line = "InstalledUsers=1\r\n";  // counted down from 2
+    install(state);
+    set_value(HKEY_CURRENT_USER, kRecordKey, "CountedDown", REG_DWORD, dword_bytes(1));
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kOtherUsersKeepFiles});
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(counter(), "1");
+    EXPECT_EQ(files(), kInstalledFiles);
 }
 
 // After an uninstall that kept the files, the program copy has no sources
