@@ -203,6 +203,32 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
     return true;
 }
 
+// An earlier run of this install was cut off after it had put the macros
+// into the menu (the record holds their slots, not yet the version): when
+// every recorded slot still holds its macro, the macros take those slots
+// again instead of standing in the menu twice.
+void reuse_recorded_slots(SetupContext& context) {
+    if (context.mode != SetupMode::install || context.files_only) return;
+    SlotChoice reused = context.slot_choice;
+    const SectionReader macros(context.package_path, kSectionInstallMacros);
+    for (int n = 1; n <= context.macro_count; ++n) {
+        std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char menu_path[kPathBuffer];
+        char title[kTitleBuffer];
+        if (slot == 0 || slot > kSlotCount ||
+            resolve_target_path(macros, keys.file, keys.path, menu_path) != EntryStatus::resolved)
+            return;
+        read_macro_title(macros, keys, title);
+        // Taken out and put back: the same bytes, when it was there.
+        if (!remove_menu_entry(context.macro_list, int(slot), menu_path, title)) return;
+        insert_menu_entry(context.macro_list, int(slot), menu_path, title);
+        reused.slots[std::size_t(n - 1)] = int(slot);
+    }
+    reused.group = group_of_slot(std::uint32_t(reused.slots[0]));
+    context.slot_choice = reused;
+}
+
 // "Amacro", then "MacroGroup" when the package has a group. False after the
 // message that the key cannot be opened for writing.
 bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
@@ -230,6 +256,7 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 }  // namespace
 
 void install_package(SetupContext& context) {
+    reuse_recorded_slots(context);
     const InstallPlan plan = plan_install(context.mode == SetupMode::update, context.files_only,
                                           context.slot_choice.group);
     // The medium may have been taken out since the confirmation.
@@ -270,11 +297,17 @@ void install_package(SetupContext& context) {
     if (plan.write_menu) {
         if (!write_menu_settings(context, plan)) return end_early(progress, record);
     }
-    if (plan.count_install && !write_installed_users_in_place(context.package_copy_path, users + 1)) {
-        report_uninstall_copy_failure(context.package_copy_path);
-        return end_early(progress, record);
+    // Counted already when an earlier run of this install was cut off after
+    // its count: the record says what it counted up to.
+    if (plan.count_install && read_recorded_count(context.record_key_path, Count::up) != users) {
+        record_count(record, Count::up, users + 1);
+        if (!write_installed_users_in_place(context.package_copy_path, users + 1)) {
+            report_uninstall_copy_failure(context.package_copy_path);
+            return end_early(progress, record);
+        }
     }
     record_macro_version(record, context.package_version);
+    forget_count(record, Count::up);
     close_install_record(record);
     close_progress_window(progress);
     // Everything is written: a setup the launch starts must not be refused.

@@ -47,5 +47,6 @@ LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWO
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size);
 LONG reg_flush_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
+LONG reg_delete_value(HKEY key, const char* name);
 
 }  // namespace platform

@@ -97,6 +97,12 @@ void record_count(const InstallRecordKeys& record, Count count, std::uint32_t us
               users);
 }
 
+void forget_count(const InstallRecordKeys& record, Count count) {
+    if (record.status != ERROR_SUCCESS) return;
+    platform::reg_delete_value(record.record_key.get(),
+                               count == Count::up ? kCountedUpValue : kCountedDownValue);
+}
+
 std::uint32_t read_recorded_count(const char* record_key_path, Count count) {
     return read_record_dword(record_key_path,
                              count == Count::up ? kCountedUpValue : kCountedDownValue, kNotCounted);

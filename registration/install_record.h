@@ -33,6 +33,9 @@ constexpr std::uint32_t kNotCounted = 0xFFFFFFFF;
 enum class Count { up, down };
 void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users);
 std::uint32_t read_recorded_count(const char* record_key_path, Count count);
+// Drops the value once the run it guards has ended: a finished install
+// leaves the record as it always did.
+void forget_count(const InstallRecordKeys& record, Count count);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);

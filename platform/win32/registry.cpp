@@ -32,5 +32,6 @@ LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
 LONG reg_delete_key(HKEY root, const char* path) { return RegDeleteKeyA(root, path); }
+LONG reg_delete_value(HKEY key, const char* name) { return RegDeleteValueA(key, name); }
 
 }  // namespace platform

@@ -115,6 +115,11 @@ std::string copy_with_users(const std::string& text, int users) {
     return "[InstalledUsers=" + std::to_string(users) + "] " + printable(text);
 }
 
+int read_installed_users_of(const std::string& path) {
+    return int(GetPrivateProfileIntA("Zentrope Macro Setup", "InstalledUsers", -1, path.c_str()));
+}
+using Entries = std::map<int, std::pair<std::string, std::string>>;
+
 class Install : public Scenario {
 protected:
     void SetUp() override {
@@ -694,6 +699,37 @@ TEST_F(Install, RecordThatCannotBeMadeEndsTheRunBeforeAnyCopy) {
     expect_box(d[1], kRecordNotMade, BoxIcon::error);
     EXPECT_EQ(registry_changed(before), Diff{});
     EXPECT_EQ(files_changed(before), Diff{});
+}
+
+// An install cut off after its count, before its version: the record holds
+// the slots and what it counted up to. The next run puts the macros into the
+// same slots (they are there already) and does not count the user again.
+TEST_F(Install, RunAfterACutOffInstallUsesItsSlotsAndCountsOnce) {
+    const Entries in_menu{{1, {"a.mac", "ﾏｸﾛA"}}, {2, {"b.mac", "ﾏｸﾛB"}}};
+    editor(macro_list_with(in_menu));
+    std::string text = zms(kTwoMacros, kMainMenu);
+    std::string pkg = package(text);
+    for (const auto& [name, value] : std::map<std::string, std::uint32_t>{
+             {"1", 1}, {"2", 2}, {"CountedUp", 1}})
+        set_value(HKEY_CURRENT_USER, kRecordKey.substr(5, kRecordKey.size() - 6), name, REG_DWORD,
+                  dword_bytes(value));
+    write_file(macro_ + "\\a.mac", "macro a");
+    write_file(macro_ + "\\b.mac", "macro b");
+    copy_file(pkg + "\\SETUP.EXE", macro_ + "\\SETUP.EXE");
+    std::string copy = text;
+    copy.insert(copy.find("SetupVersion"), "InstalledUsers=1\r\n");
+    write_file(macro_ + "\\SETUP.ZMS", copy);
+    World before = world();
+    RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_FALSE(d.empty()) << r.transcript();
+    expect_dialog(d.back(), Kind::setup_notice, completion());
+    EXPECT_EQ(registry_changed(before),
+              (Diff{{kRecord + "CountedUp", "<removed>"}, {kRecord + "MacroVersion", dword(3)}}));
+    EXPECT_EQ(read_installed_users_of(macro_ + "\\SETUP.ZMS"), 1);
+    RegValue list;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", list));
+    EXPECT_EQ(list.data, macro_list_with(in_menu));  // each macro once
 }
 
 // The package's medium taken out while the confirmation shows.
