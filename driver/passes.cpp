@@ -102,7 +102,9 @@ SetupMode decide_mode(SetupContext& context) {
 // A program copy left in the uninstall info folder after its package was
 // taken out for this user (the files kept), started again: the package's
 // sources are not there, so an install from there cannot succeed. Names what
-// was kept instead, and writes nothing. True when the run is over so.
+// was kept instead, and writes nothing; only a copy left alone by an
+// uninstall cut off at its end is deleted, which finishes that uninstall.
+// True when the run is over so.
 bool refused_without_sources(const SetupContext& context) {
     if (context.mode != SetupMode::install ||
         !is_same_file(context.package_path, context.package_copy_path))
@@ -122,7 +124,14 @@ bool refused_without_sources(const SetupContext& context) {
     Leftovers kept;
     list_package_files(context.package_copy_path, editor_folder_text(context),
                        context.macro_folder, kept);
-    add_leftover(kept, context.package_copy_path);
+    // Nothing but the copy left: an uninstall was cut off at its very end,
+    // and deleting the copy finishes it.
+    if (kept.count != 0) {
+        add_leftover(kept, context.package_copy_path);
+    } else if (remove_package_copy(context.package_copy_path, kept)) {
+        show_removal_done(context);
+        return true;
+    }
     add_leftover(kept, context.program_copy_path);
     char text[kSetupNameBuffer + sizeof text_not_installed_here + sizeof kept.text];
     join_texts(text, {context.setup_name, text_not_installed_here, kept.text});

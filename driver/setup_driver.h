@@ -43,6 +43,9 @@ void install_package(SetupContext& context);
 // another package (another InternalName). The run then writes nothing.
 bool refuse_copy_of_other_package(const SetupContext& context);
 
+// The notice that the removal is complete, naming the program copy.
+void show_removal_done(const SetupContext& context);
+
 // The uninstall with its confirmations: read_again or run_over.
 PassResult uninstall_package(SetupContext& context);
 // The uninstall's group step, after the menu list has been written back:

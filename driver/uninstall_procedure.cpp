@@ -78,6 +78,12 @@ bool count_down_once(const SetupContext& context, std::uint32_t& users) {
 
 }  // namespace
 
+void show_removal_done(const SetupContext& context) {
+    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
+    join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
+    show_uninstall_notice(context.instance, done);
+}
+
 bool clear_package_group(SetupContext& context) {
     int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
     if (group == 0) return true;  // main menu, or no slot recorded
@@ -131,14 +137,16 @@ PassResult uninstall_package(SetupContext& context) {
         return PassResult::run_over;
     }
     Leftovers leftovers;
-    if (!remove_package_files(context.package_copy_path, editor_folder_text(context),
-                              context.macro_folder, &leftovers))
+    if (!remove_listed_files(context.package_copy_path, editor_folder_text(context),
+                             context.macro_folder, &leftovers))
         return left_for_later(context, text_removal_left_head, leftovers.text);
+    // Nothing of the package is left but its copy: a program copy run again
+    // after a cut here finds the copy alone and finishes by deleting it.
     delete_install_record(context.record_key_path);
+    if (!remove_package_copy(context.package_copy_path, leftovers))
+        return left_for_later(context, text_removal_left_head, leftovers.text);
 
-    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
-    join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
-    show_uninstall_notice(context.instance, done);
+    show_removal_done(context);
     return PassResult::run_over;
 }
 

@@ -97,19 +97,30 @@ void remove_made_folders(const char* package_copy_path, const char* editor_folde
     }
 }
 
-bool remove_package_files(const char* package_copy_path, const char* editor_folder,
-                          const char* macro_folder, Leftovers* leftovers) {
+bool remove_listed_files(const char* package_copy_path, const char* editor_folder,
+                         const char* macro_folder, Leftovers* leftovers) {
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
         delete_section_files(package_copy_path, section, editor_folder, macro_folder, leftovers);
     remove_made_folders(package_copy_path, editor_folder, macro_folder, leftovers);
+    return !leftovers || leftovers->count == 0;
+}
+
+bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
+    if (platform::delete_file(package_copy_path) || !still_there(platform::last_error()))
+        return true;
+    add_leftover(leftovers, package_copy_path);
+    return false;
+}
+
+bool remove_package_files(const char* package_copy_path, const char* editor_folder,
+                          const char* macro_folder, Leftovers* leftovers) {
     // Last: every list above was read from it; kept while anything is left,
     // since a later run finishes the removal from its lists.
-    if (leftovers && leftovers->count != 0) return false;
-    if (platform::delete_file(package_copy_path) || !leftovers ||
-        !still_there(platform::last_error()))
-        return true;
-    add_leftover(*leftovers, package_copy_path);
-    return false;
+    if (!remove_listed_files(package_copy_path, editor_folder, macro_folder, leftovers))
+        return false;
+    if (leftovers) return remove_package_copy(package_copy_path, *leftovers);
+    platform::delete_file(package_copy_path);
+    return true;
 }
 
 void list_package_files(const char* package_copy_path, const char* editor_folder,

@@ -28,13 +28,18 @@ int delete_section_files(const char* package_copy_path, const char* section,
 // not empty stays.
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
                          const char* macro_folder, Leftovers* leftovers = nullptr);
-// The three sections' files, the folders, then the package file copy itself.
-// With `leftovers`, a file or folder that could not go (one already gone, and
-// a folder that still holds other files, do not count) is added there, and
-// the package file copy stays when anything did not go, so that the removal
-// can be run again. True when nothing was left.
+// The three sections' files, then the folders. With `leftovers`, a file or
+// folder that could not go (one already gone, and a folder that still holds
+// other files, do not count) is added there. True when nothing was left.
+bool remove_listed_files(const char* package_copy_path, const char* editor_folder,
+                         const char* macro_folder, Leftovers* leftovers = nullptr);
+// The listed files and folders, then, when nothing was left, the package
+// file copy itself (which a later run needs to finish the removal).
 bool remove_package_files(const char* package_copy_path, const char* editor_folder,
                           const char* macro_folder, Leftovers* leftovers = nullptr);
+// Deletes the package file copy; false, with it added to `leftovers`, when
+// it is still there.
+bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers);
 // The files of the three sections that are still there, into `leftovers`:
 // what a package that is no longer installed left behind.
 void list_package_files(const char* package_copy_path, const char* editor_folder,

@@ -396,6 +396,21 @@ TEST_F(Uninstall, RunAfterACutOffCountDownDoesNotCountAgain) {
     EXPECT_EQ(files(), kInstalledFiles);
 }
 
+// An uninstall cut off between deleting the record and deleting the package
+// file copy: the program copy, run again, finds nothing else of the package
+// and finishes the removal.
+TEST_F(Uninstall, PackageCopyLeftAloneIsRemovedByTheProgramCopy) {
+    install();
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK), click(IDYES), click(IDOK)});
+    ASSERT_EQ(files(), kFilesAfterRemoval);
+    write_file(pack_ + "\\SETUP.ZMS", package_copy("InstalledUsers=0\r\n"));
+    RegSnapshot registry = snapshot_registry();
+    r = uninstall({click(IDOK)});
+    expect_seen(r, {removal_done(pack_ + "\\SETUP.EXE")});
+    EXPECT_EQ(files(), kFilesAfterRemoval);
+    EXPECT_EQ(snapshot_registry(), registry);
+}
+
 // After an uninstall that kept the files, the program copy has no sources
 // beside it: it names what is left instead of offering an install.
 TEST_F(Uninstall, ProgramCopyAfterFilesWereKeptNamesThemAndWritesNothing) {
