@@ -2,23 +2,31 @@
 
 #include <windows.h>
 
+#include "platform/win32/cut_points.h"
+
 namespace platform {
 
 unsigned long last_error() { return GetLastError(); }
 
 bool copy_file(const char* source, const char* target, bool fail_if_exists) {
+    SETUP_CUT_COPY(source, target, fail_if_exists);
     return CopyFileA(source, target, fail_if_exists ? TRUE : FALSE) != FALSE;
 }
 
 bool move_file(const char* source, const char* target) {
+    SETUP_CUT_BEFORE_CHANGE();
     return MoveFileA(source, target) != FALSE;
 }
 
 bool move_file_replacing(const char* source, const char* target) {
+    SETUP_CUT_BEFORE_CHANGE();
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
-bool delete_file(const char* path) { return DeleteFileA(path) != FALSE; }
+bool delete_file(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return DeleteFileA(path) != FALSE;
+}
 
 std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
 
@@ -30,11 +38,18 @@ bool get_file_size(const char* path, std::uint64_t& size) {
 }
 
 bool set_file_attributes(const char* path, std::uint32_t attributes) {
+    SETUP_CUT_BEFORE_CHANGE();
     return SetFileAttributesA(path, attributes) != FALSE;
 }
 
-bool create_directory(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
-bool remove_directory(const char* path) { return RemoveDirectoryA(path) != FALSE; }
+bool create_directory(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return CreateDirectoryA(path, nullptr) != FALSE;
+}
+bool remove_directory(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RemoveDirectoryA(path) != FALSE;
+}
 
 namespace {
 void take_name(FileSearch& search, const WIN32_FIND_DATAA& found) {

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/win32/cut_points.h"
+
 namespace platform {
 
 // A failed call may still have written to its key argument: only a key it
@@ -13,6 +15,7 @@ LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& ke
 }
 
 LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
+    SETUP_CUT_BEFORE_CHANGE();
     key.reset();
     HKEY created;
     LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
@@ -26,12 +29,19 @@ LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWO
 }
 
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
+    SETUP_CUT_BEFORE_CHANGE();
     return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
-LONG reg_delete_key(HKEY root, const char* path) { return RegDeleteKeyA(root, path); }
-LONG reg_delete_value(HKEY key, const char* name) { return RegDeleteValueA(key, name); }
+LONG reg_delete_key(HKEY root, const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RegDeleteKeyA(root, path);
+}
+LONG reg_delete_value(HKEY key, const char* name) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RegDeleteValueA(key, name);
+}
 
 }  // namespace platform
