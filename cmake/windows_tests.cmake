@@ -86,9 +86,10 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-# 48 KiB, and 3.5 KiB for the safe copies, the counter that is checked before
-# it replaces the copy, and the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 52736 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+# 48 KiB, and 4 KiB for the safe copies, the counter that is checked before
+# it replaces the copy, the record values that let a cut-off run be finished,
+# and the messages that name what a run could not do.
+set(SETUP_SIZE_LIMIT 53248 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
