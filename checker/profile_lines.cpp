@@ -61,6 +61,46 @@ const char* last_closing_bracket(Piece s) {
 
 }  // namespace
 
+bool profile_names_match(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
+    return names_match(trimmed({a, a + a_length}), trimmed({b, b + b_length}));
+}
+
+void scan_profile_lines(std::span<const char> text, LineVisit visit, void* context) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    unsigned number = 0;
+    while (p < end) {
+        const char* next = p;
+        while (next < end && *next != '\n') ++next;
+        if (next == end) {
+            next = p;
+            while (next < end && *next != '\r') ++next;
+        }
+        Piece s = trimmed({p, next});
+        p = next < end ? next + 1 : end;
+        ProfileLine line{LineKind::blank, ++number, s.begin, 0, s.end, 0};
+        if (s.begin != s.end) {
+            const char* close = *s.begin == '[' ? last_closing_bracket({s.begin + 1, s.end}) : nullptr;
+            const char* equals = s.begin;
+            while (equals < s.end && *equals != '=') ++equals;
+            if (*s.begin == ';') {
+                line.kind = LineKind::comment;
+            } else if (close) {
+                Piece name = trimmed({s.begin + 1, close});
+                line = {LineKind::section, number, name.begin, std::size_t(name.end - name.begin), close, 0};
+            } else if (equals < s.end) {
+                Piece name = trimmed({s.begin, equals});
+                Piece value = trimmed({equals + 1, s.end});
+                line = {LineKind::key, number, name.begin, std::size_t(name.end - name.begin), value.begin,
+                        std::size_t(value.end - value.begin)};
+            } else {
+                line = {LineKind::no_equals, number, s.begin, std::size_t(s.end - s.begin), s.end, 0};
+            }
+        }
+        visit(line, context);
+    }
+}
+
 unsigned line_of_key(std::span<const char> text, const char* section, const char* key) {
     const Piece wanted_section = whole(section);
     const Piece wanted_key = whole(key ? key : "");

@@ -50,6 +50,10 @@ set_source_files_properties(tests/fixtures/bench_window_baseline.rc PROPERTIES
 
 # The end-to-end suite: SETUP.EXE started under Wine, its windows answered.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+set(E2E_UNPRIVILEGED_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/unprivileged_test.cpp)
+set(E2E_RIG_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/main.cpp ${CMAKE_SOURCE_DIR}/tests/e2e/rig.cpp
+    ${CMAKE_SOURCE_DIR}/tests/e2e/scenario.cpp)
+list(REMOVE_ITEM E2E_SOURCES ${E2E_UNPRIVILEGED_SOURCES})
 add_executable(e2e_tests ${E2E_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
@@ -59,6 +63,23 @@ add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_bas
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-CutPoints.*)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
+# The scenarios that need folders the user cannot write, in a program of
+# their own: it runs as a user who is not root in a Wine session of that
+# user (see the script).
+add_executable(e2e_unprivileged_tests ${E2E_UNPRIVILEGED_SOURCES} ${E2E_RIG_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
+target_link_libraries(e2e_unprivileged_tests gtest user32 gdi32 advapi32 shell32)
+target_link_options(e2e_unprivileged_tests PRIVATE -static)
+add_dependencies(e2e_unprivileged_tests setup)
+add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivileged-tests.sh
+    ${CMAKE_BINARY_DIR})
+
+# The dialogs at 100, 150 and 200 % display scale, in a Wine session of
+# their own (the scale is the session's).
+add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display-scales.sh
+    ${CMAKE_BINARY_DIR}/display-scales
+    wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
+    --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
 
 # SETUP_CUT.EXE: SETUP.EXE with its cut points (platform/win32/cut_points.h),
 # for the scenarios that cut runs off at every changing call. Test-only: the
@@ -86,10 +107,22 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
-# 48 KiB, and 4 KiB for the safe copies, the counter that is checked before
-# it replaces the copy, the record values that let a cut-off run be finished,
-# and the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 53248 CACHE STRING "Largest SETUP.EXE the test run accepts, in bytes")
+# 48 KiB, and 4.5 KiB more (sections grow in steps of 512 bytes) for what
+# installing on today's Windows needs: the folders tried before the first
+# change, the per-user macro folder, the editor's other uninstall entries,
+# short paths of the program's own folder, the refusal of a run as another
+# user than the desktop's, the UTF-8 package message, the section reader's
+# own trimming, the supported systems of the manifest, and the refusal of
+# another package's copy. 20 KiB more for displays of 150 and 200 % and for
+# long copies: the icon's 32-bit images from 16 to 256 pixels (about
+# 9.5 KB), the side pictures drawn for their frames at every scale, long
+# paths shortened to fit, copies that leave the window answering, and the
+# entry in the user's list of installed programs (about 8 KB of code).
+# 3 KiB more for runs that fail or are cut off: copies put in place only
+# when whole, the counter checked before it replaces the package file copy,
+# the record values that let a cut-off install or uninstall be finished, and
+# the messages that name what a run could not do.
+set(SETUP_SIZE_LIMIT 76288)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

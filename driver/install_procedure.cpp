@@ -4,6 +4,7 @@
 #include "base/cp932_text.h"
 #include "driver/install_plan.h"
 #include "driver/setup_driver.h"
+#include "driver/write_access.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "package/section_reader.h"
@@ -47,8 +48,10 @@ bool add_name(NameList& list, const char* name) {
 }
 
 // Every *.MAC file directly in the editor folder goes into the macro folder.
-// Each is tried once; one that cannot be moved stays where it is.
-void move_loose_macros(const char* editor_folder, const char* macro_folder) {
+// Each is tried once; one that cannot be moved stays where it is. From an
+// editor folder that takes no change they are copied, never over a file
+// already there.
+void move_loose_macros(const char* editor_folder, const char* macro_folder, bool copy) {
     char pattern[kPathBuffer];
     if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return;
     NameList names;
@@ -66,7 +69,11 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder) {
         if (!join_texts(from, {editor_folder, "\\", name}) ||
             !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
             continue;
-        platform::move_file(from, to);
+        if (copy) {
+            platform::copy_file(from, to, true);
+        } else {
+            platform::move_file(from, to);
+        }
     }
     std::free(names.bytes);
 }
@@ -74,6 +81,7 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder) {
 // The default macro folder: made, recorded as "MacroPath", and given the
 // editor's loose macro files. False after its failure message has been shown.
 bool establish_macro_folder(const SetupContext& context) {
+    if (context.per_user_macro_folder) make_per_user_macro_parent(context);
     // A file standing at the folder's path is no macro folder either.
     if (!platform::create_directory(context.macro_folder) &&
         (platform::last_error() != platform::kErrorAlreadyExists ||
@@ -85,7 +93,8 @@ bool establish_macro_folder(const SetupContext& context) {
         show_box(text_env_key_write_refused, MB_ICONWARNING);
         return false;
     }
-    move_loose_macros(editor_folder_text(context), context.macro_folder);
+    move_loose_macros(editor_folder_text(context), context.macro_folder,
+                      context.per_user_macro_folder);
     return true;
 }
 
@@ -112,6 +121,12 @@ void launch_after_install(const SetupContext& context) {
         !expand_tokens_only(launch.folder, editor, context.macro_folder))
         return;
     platform::shell_execute("open", launch.file, launch.parameters, launch.folder, SW_SHOW);
+}
+
+// Where the macros went, when not beside the editor.
+void show_per_user_macro_folder(const SetupContext& context) {
+    show_box_naming(text_per_user_macro_folder_head, context.macro_folder,
+                    text_per_user_macro_folder_tail, MB_ICONINFORMATION);
 }
 
 void show_completion(const SetupContext& context) {
@@ -266,6 +281,7 @@ void install_package(SetupContext& context) {
         show_box(text_package_unreadable, MB_ICONWARNING);
         return;
     }
+    if (!check_folders_writable(context)) return;
     if (context.make_macro_folder && !establish_macro_folder(context)) return;
     create_listed_folders(context);
     // Without a record the next run could not tell that the package is in.
@@ -309,10 +325,12 @@ void install_package(SetupContext& context) {
     record_macro_version(record, context.package_version);
     forget_count(record, Count::up);
     close_install_record(record);
+    list_installed_package(context);
     close_progress_window(progress);
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);
 
+    if (context.per_user_macro_folder) show_per_user_macro_folder(context);
     show_completion(context);
     launch_after_install(context);
 }

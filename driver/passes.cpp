@@ -1,5 +1,6 @@
 #include "base/cp932_text.h"
 #include "driver/setup_driver.h"
+#include "driver/write_access.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
 #include "registration/install_record.h"
@@ -58,6 +59,7 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
         show_box(text_env_key_not_opened, MB_ICONWARNING);
         return false;
     }
+    choose_per_user_macro_folder(context);
     return true;
 }
 

@@ -40,6 +40,9 @@ struct SetupContext {
     SlotChoice slot_choice;
     char macro_folder[kPathBuffer] = {};
     bool make_macro_folder = false;
+    // The default macro folder went to the user's application data, as the
+    // editor folder takes no file: the editor's macro files are copied.
+    bool per_user_macro_folder = false;
     char package_copy_path[kPathBuffer] = {};
     char program_copy_path[kPathBuffer] = {};
     char setup_name[kSetupNameBuffer] = {};

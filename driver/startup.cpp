@@ -3,6 +3,7 @@
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
+#include "platform/folder_access.h"
 #include "platform/named_mutex.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
@@ -26,13 +27,17 @@ bool refuse_editor(SetupContext& context) {
     return false;
 }
 
-// False when another run holds the lock. Systems without session namespaces
-// refuse the prefix and get the bare name; where no mutex can be made at
-// all, the run goes on unguarded rather than not at all.
+// False when another run holds the lock: also when the lock exists and this
+// run may not open it, which is how a run of another rank holds it. Systems
+// without session namespaces refuse the prefix and get the bare name; where
+// no mutex can be made at all, the run goes on unguarded rather than not at
+// all.
 bool take_run_lock(SetupContext& context) {
     bool created = false;
     context.run_lock = platform::take_named_mutex(kRunMutex, created);
+    if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
     if (!created) context.run_lock = platform::take_named_mutex(kRunMutex + kSessionPrefix, created);
+    if (!created && platform::last_error() == platform::kErrorAccessDenied) return false;
     return context.run_lock || !created;
 }
 
@@ -59,7 +64,14 @@ bool read_editor_folder(SetupContext& context) {
 bool locate_package(SetupContext& context, const char* parameter_text) {
     char path[kPathBuffer];
     if (parameter_text[0] == '\0') {
-        if (platform::get_module_file_name(path, sizeof path) == 0) {
+        // The ANSI calls cannot name a folder whose name has characters
+        // outside the code page; its short form can, where the volume has one.
+        platform::AnsiPath own = platform::get_own_path(path, sizeof path);
+        if (own == platform::AnsiPath::not_in_code_page) {
+            show_box(text_folder_name_not_in_code_page, MB_ICONWARNING);
+            return false;
+        }
+        if (own != platform::AnsiPath::ok) {
             show_box(text_own_path_failed, MB_ICONERROR);
             return false;
         }
@@ -90,7 +102,20 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     return true;
 }
 
+// A file saved as UTF-8 with its byte-order mark: the system's own reads
+// lose its first section (some systems) or read its texts garbled (others).
+bool saved_as_utf8(const char* path) {
+    char head[3];
+    std::size_t length = 0;
+    return platform::read_file_head(path, head, sizeof head, length) && length == 3 &&
+           head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
+}
+
 bool check_package(SetupContext& context) {
+    if (saved_as_utf8(context.package_path)) {
+        show_box_naming("", context.package_path, text_package_utf8, MB_ICONERROR);
+        return false;
+    }
     if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))
         return refuse_package(context);
     context.macro_count = count_entries(context.package_path, kSectionInstallMacros);
@@ -109,6 +134,10 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
         is_editor_running() ? EditorPresence::running : EditorPresence::not_running;
     if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
         show_box(text_win32s_refused, MB_OK);
+    } else if (platform::get_desktop_user() == platform::DesktopUser::other) {
+        // The editor's settings are the desktop user's; written as another
+        // user they would go to that user's registry and profile.
+        show_box(text_other_user_than_desktop, MB_ICONWARNING);
     } else if (!take_run_lock(context)) {
         show_box(text_another_setup_running, MB_ICONWARNING);
     } else {

@@ -125,11 +125,13 @@ PassResult uninstall_package(SetupContext& context) {
         join_texts(path, {context.package_copy_path, "\n"});
         return left_for_later(context, text_removal_left_head, path);
     }
+    // The list keeps the package while its files stay for other users.
     if (users != 0) {
         delete_install_record(context.record_key_path);
         show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
     }
+    unlist_package(context);
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
         delete_install_record(context.record_key_path);

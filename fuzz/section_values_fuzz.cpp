@@ -33,8 +33,14 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The value of the first line named `key`; nullopt for no line or a line
-// without an equals sign.
+std::string trimmed(const std::string& s) {
+    std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The value of the first line named `key`, names and values without the
+// blanks at their ends; nullopt for no line or a line without an equals sign.
 std::optional<std::string> reference_lookup(const std::string& text, const std::string& key,
                                             bool& found) {
     found = false;
@@ -44,10 +50,10 @@ std::optional<std::string> reference_lookup(const std::string& text, const std::
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         std::size_t eq = line.find('=');
-        if (upper(line.substr(0, eq)) == upper(key)) {
+        if (upper(trimmed(line.substr(0, eq))) == upper(key)) {
             found = true;
             if (eq == std::string::npos) return std::nullopt;
-            return line.substr(eq + 1);
+            return trimmed(line.substr(eq + 1));
         }
         at = end + 1;
     }

@@ -76,7 +76,13 @@ int walk_removal_entries(const char* package_path, const char* section, RemovalV
                          void* context) {
     // [UnInstall Files] lists files the install did not copy; the other
     // sections end where the install's copying ended.
-    const bool copied = !equal_ignoring_ascii_case(section, kSectionUninstallFiles);
+    return walk_removal_entries(package_path, section,
+                                !equal_ignoring_ascii_case(section, kSectionUninstallFiles), visit,
+                                context);
+}
+
+int walk_removal_entries(const char* package_path, const char* section, bool copied,
+                         RemovalVisit visit, void* context) {
     const SectionReader entries(package_path, section);
     for (std::uint32_t n = 1;; ++n) {
         if (copied && n > std::uint32_t(kMaxEntries)) return kMaxEntries;

@@ -145,6 +145,11 @@ int walk_removal_entries(const char* package_path, const char* section, RemovalV
 inline int removal_walk_length(const char* package_path, const char* section) {
     return walk_removal_entries(package_path, section, nullptr, nullptr);
 }
+// The same walk with the section's rules given: those of a section the
+// install copies, or those of [UnInstall Files]. The checker walks a section
+// whose name in the file is misspelt by the rules of the section meant.
+int walk_removal_entries(const char* package_path, const char* section, bool copied,
+                         RemovalVisit visit, void* context);
 
 // The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
 // or empty one. `visit` (may be null) is called in key order with the key and

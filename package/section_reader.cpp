@@ -13,14 +13,15 @@ SectionReader::~SectionReader() { section_values_release(values_); }
 
 unsigned SectionReader::read_string(const char* key, const char* fallback, char* out,
                                     std::size_t out_size) const {
-    if (indexed_ && is_plain_profile_name(key))
+    if (indexed_ && is_plain_profile_name(key) && section_values_answers(values_, key))
         return section_values_string(values_, key, fallback, out, out_size);
     return platform::get_private_profile_string(section_, key, fallback, out, out_size,
                                                 package_path_);
 }
 
 unsigned SectionReader::read_int(const char* key, int fallback) const {
-    if (indexed_ && is_plain_profile_name(key)) return section_values_int(values_, key, fallback);
+    if (indexed_ && is_plain_profile_name(key) && section_values_answers(values_, key))
+        return section_values_int(values_, key, fallback);
     return platform::get_private_profile_int(section_, key, fallback, package_path_);
 }
 

@@ -41,6 +41,8 @@ std::uint32_t* slot_of(const SectionValues& v, const char* name, std::size_t len
     }
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 const SectionKey* find_key(const SectionValues& v, const char* key) {
     if (v.count == 0) return nullptr;
     std::uint32_t slot = *slot_of(v, key, std::strlen(key));
@@ -123,24 +125,36 @@ bool section_values_build(SectionValues& v, const char* text, std::size_t size) 
     v.slots = reinterpret_cast<std::uint32_t*>(v.keys + lines);
     v.slot_mask = std::uint32_t(slots - 1);
     for (std::size_t at = 0; at < size && text[at] != '\0'; ++v.count) {
-        std::size_t length = std::strlen(text + at);
+        const std::size_t length = std::strlen(text + at);
+        const std::size_t end = at + length;
         // The name ends at the first equals sign; later ones belong to the value.
         const char* equals = static_cast<const char*>(std::memchr(text + at, '=', length));
+        const std::size_t name_end = equals ? std::size_t(equals - text) : end;
+        std::size_t name = at, name_last = name_end;
+        while (name < name_last && is_blank(text[name])) ++name;
+        while (name_last > name && is_blank(text[name_last - 1])) --name_last;
         SectionKey& k = v.keys[v.count];
-        k.name = std::uint32_t(at);
+        k.name = std::uint32_t(name);
+        k.name_length = std::uint32_t(name_last - name);
+        k.repeated = false;
         if (equals) {
-            k.name_length = std::uint32_t(equals - (text + at));
-            k.value = k.name + k.name_length + 1;
-            k.value_length = std::uint32_t(length - k.name_length - 1);
+            std::size_t value = name_end + 1, value_last = end;
+            while (value < value_last && is_blank(text[value])) ++value;
+            while (value_last > value && is_blank(text[value_last - 1])) --value_last;
+            k.value = std::uint32_t(value);
+            k.value_length = std::uint32_t(value_last - value);
         } else {
-            k.name_length = std::uint32_t(length);
             k.value = kNoValue;
             k.value_length = 0;
         }
         // The first line of a name answers for it, as in the system's search.
-        std::uint32_t* slot = slot_of(v, text + at, k.name_length);
-        if (*slot == 0) *slot = std::uint32_t(v.count + 1);
-        at += length + 1;
+        std::uint32_t* slot = slot_of(v, text + k.name, k.name_length);
+        if (*slot == 0) {
+            *slot = std::uint32_t(v.count + 1);
+        } else {
+            v.keys[*slot - 1].repeated = true;
+        }
+        at = end + 1;
     }
     return true;
 }
@@ -150,6 +164,11 @@ void section_values_release(SectionValues& v) {
     v.keys = nullptr;
     v.slots = nullptr;
     v.count = 0;
+}
+
+bool section_values_answers(const SectionValues& v, const char* key) {
+    const SectionKey* k = find_key(v, key);
+    return !k || !k->repeated;
 }
 
 bool is_plain_profile_name(const char* key) {

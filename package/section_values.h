@@ -5,9 +5,10 @@
 // and a hash lookup per key.
 //
 // The input is the section as the system's whole-section read gives it
-// (platform::ProfileSectionText): the names and values there are already
-// trimmed of blanks, taken from the first section of the name, and converted
-// as the per-key reads convert them.
+// (platform::ProfileSectionText): taken from the first section of the name,
+// and converted as the per-key reads convert them. Systems differ in whether
+// that text keeps the blanks around names and values, so the index trims
+// them (spaces and tabs) itself, as the per-key reads do.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct SectionKey {
     std::uint32_t name_length;
     std::uint32_t value;         // offset of the value, or kNoValue
     std::uint32_t value_length;
+    // The name has another line in the section (with or without a value):
+    // which line a system's per-key read takes is its own affair.
+    bool repeated;
 };
 inline constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
@@ -44,6 +48,11 @@ void section_values_release(SectionValues& values);
 // fold used here. Its whole-section read does not trim the section name as
 // its per-key read does, so a name with blanks at its ends is not plain.
 bool is_plain_profile_name(const char* key);
+
+// False for a key whose name is on more than one line of the section: the
+// index answers with the first, and a reader that must answer as the
+// system does asks the system instead.
+bool section_values_answers(const SectionValues& values, const char* key);
 
 // As GetPrivateProfileStringA with a plain key, followed by the clearing of
 // the buffer and the cut at the last whole character of

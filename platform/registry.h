@@ -45,8 +45,16 @@ LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey
 // data may be null to learn the size; size is in and out as for RegQueryValueExA.
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size);
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size);
+// RegSetValueExW of a REG_SZ value from a code page 932 text, so that the
+// text reads the same whatever the system's ANSI code page is.
+LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
 LONG reg_delete_value(HKEY key, const char* name);
+
+// True on 64-bit Windows, where this 32-bit program sees the machine's keys
+// through the 32-bit view unless it asks for KEY_WOW64_64KEY
+// (IsWow64Process, looked up at run time as old systems lack it).
+bool has_64_bit_registry_view();
 
 }  // namespace platform

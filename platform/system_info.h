@@ -16,6 +16,13 @@ unsigned get_windows_directory(char* out, std::size_t out_size);
 unsigned get_system_directory(char* out, std::size_t out_size);
 // The program's full command line, as GetCommandLineA gives it.
 const char* get_command_line();
+// Whether this process runs as the user whose shell shows the desktop
+// (GetShellWindow's process, token users compared with EqualSid). `other`
+// is a run elevated with another account's password over the user's
+// shoulder; `unknown` where there is no shell window or its process or
+// token may not be read.
+enum class DesktopUser { same, other, unknown };
+DesktopUser get_desktop_user();
 // QueryPerformanceCounter and QueryPerformanceFrequency (ticks per second).
 std::uint64_t query_performance_counter();
 std::uint64_t query_performance_frequency();

@@ -89,13 +89,33 @@ bool store_assign_value(const char* value_name, const ByteString& value) {
     return store_value(kAssignKey, value_name, REG_BINARY, value.bytes, value.length);
 }
 
-// The editor's "UninstallString", NUL added.
-bool read_editor_uninstall_string(ByteString& text) {
+bool read_uninstall_string_at(HKEY root, REGSAM view, ByteString& text) {
     platform::RegistryKey key;
-    if (platform::reg_open_key_ex(HKEY_LOCAL_MACHINE, kEditorUninstallKey, KEY_READ, key) !=
+    if (platform::reg_open_key_ex(root, kEditorUninstallKey, KEY_READ | view, key) !=
         ERROR_SUCCESS)
         return false;
     return query_value_bytes(key, kUninstallStringValue, text) == Loaded::stored;
+}
+
+// The editor's "UninstallString", NUL added: where a 32-bit build registers
+// (the machine's 32-bit view), where a 64-bit build does (its 64-bit view,
+// on a system that has one), then where a per-user install does.
+bool read_editor_uninstall_string(ByteString& text) {
+    return read_uninstall_string_at(HKEY_LOCAL_MACHINE, 0, text) ||
+           (platform::has_64_bit_registry_view() &&
+            read_uninstall_string_at(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, text)) ||
+           read_uninstall_string_at(HKEY_CURRENT_USER, 0, text);
+}
+
+// The uninstaller's path in an UninstallString: the text inside the quotes
+// when it begins with one (its arguments after them dropped), else all of it.
+const char* uninstaller_path(const char* text, std::size_t& length) {
+    length = text_length(text);
+    if (text[0] != '"') return text;
+    const char* path = text + 1;
+    length = 0;
+    while (path[length] != '\0' && path[length] != '"') ++length;
+    return path;
 }
 
 }  // namespace
@@ -158,14 +178,20 @@ bool load_editor_folder(ByteString& uninstall_string, ByteString& editor_folder)
     // Without a backslash there is no editor folder, and a folder that depends
     // on the current drive or folder ("\Uninst.exe") is not the editor's: the
     // editor counts as not installed.
-    const char* text = reinterpret_cast<const char*>(uninstall_string.bytes);
-    long cut = last_backslash(text);
-    if (cut < 0) return false;
-    auto* folder = static_cast<char*>(std::malloc(cut + 2));
+    std::size_t length = 0;
+    const char* path =
+        uninstaller_path(reinterpret_cast<const char*>(uninstall_string.bytes), length);
+    auto* folder = static_cast<char*>(std::malloc(length + 1));
     if (!folder) return false;
+    std::memcpy(folder, path, length);
+    folder[length] = 0;
+    long cut = last_backslash(folder);
+    if (cut < 0) {
+        std::free(folder);
+        return false;
+    }
     // Tested with its backslash, as the paths below it begin: "C:\" is a
     // folder of its own, "C:" alone is not.
-    std::memcpy(folder, text, cut + 1);
     folder[cut + 1] = 0;
     if (!is_absolute_path(folder)) {
         std::free(folder);

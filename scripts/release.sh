@@ -4,6 +4,7 @@
 #   dist/zentrope-macro-setup-VERSION/
 #       SETUP.EXE, ZMSCHECK.EXE      the two programs
 #       package-guide.md             the package author's guide
+#       images/                      the guide's pictures of the dialogs
 #       sample/                      the sample package as a user receives it:
 #                                    SETUP.ZMS and SETUP.EXE side by side
 #       SHA256SUMS                   for `sha256sum -c SHA256SUMS`
@@ -69,6 +70,7 @@ rm -rf "$dist"
 mkdir -p "$out/sample"
 cp "$build/SETUP.EXE" "$build/ZMSCHECK.EXE" "$out/"
 cp docs/package-guide.md "$out/"
+cp -R docs/images "$out/"
 cp -R sample/. "$out/sample/"
 [ ${#sign[@]} -eq 0 ] || scripts/sign.sh "${sign[@]}" "$out/SETUP.EXE" "$out/ZMSCHECK.EXE"
 cp "$out/SETUP.EXE" "$out/sample/SETUP.EXE"

@@ -31,9 +31,15 @@ CopyOutcome copied(const char* target) {
     return CopyOutcome::copied;
 }
 
+// The copy under the progress window, which keeps answering meanwhile; the
+// file is put in place only when whole.
+bool copy_under(HWND progress_window, const char* source, const char* target, bool replace) {
+    return copy_into_place(source, target, replace, report_copy_progress, progress_window);
+}
+
 // The user chose to replace the file: a read-only one must not stop that.
-CopyOutcome overwrite(const char* source, const char* target) {
-    if (copy_into_place(source, target, true)) return copied(target);
+CopyOutcome overwrite(HWND progress_window, const char* source, const char* target) {
+    if (copy_under(progress_window, source, target, true)) return copied(target);
     return report_copy_failure(target);
 }
 
@@ -72,20 +78,20 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
         return CopyOutcome::same_file;
     }
     if (!platform::path_exists(target)) {
-        if (copy_into_place(source, target, false)) return copied(target);
+        if (copy_under(progress_window, source, target, false)) return copied(target);
         return report_copy_failure(target);
     }
     if (is_same_file(source, target)) return CopyOutcome::same_file;
 
-    if (overwrite_all) return overwrite(source, target);
+    if (overwrite_all) return overwrite(progress_window, source, target);
     switch (ask_overwrite(instance, progress_window, source, target)) {
     case OverwriteAnswer::cancel:
         show_box(text_setup_cancelled, MB_ICONINFORMATION);
         return CopyOutcome::cancelled;
     case OverwriteAnswer::replace:
-        return overwrite(source, target);
+        return overwrite(progress_window, source, target);
     case OverwriteAnswer::replace_all: {
-        CopyOutcome outcome = overwrite(source, target);
+        CopyOutcome outcome = overwrite(progress_window, source, target);
         overwrite_all = true;
         return outcome;
     }

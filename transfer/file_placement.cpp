@@ -31,9 +31,12 @@ bool same_size(const char* a, const char* b) {
 
 // A copy as long as its source, or none: a medium that gives read errors can
 // let the copy report success with a part of the file.
-bool copy_whole(const char* source, const char* copy) {
+bool copy_whole(const char* source, const char* copy, platform::CopyProgress progress = nullptr,
+                void* context = nullptr) {
     discard(copy);  // a copy an earlier, cut-off run left
-    if (platform::copy_file(source, copy, false) && same_size(source, copy)) return true;
+    bool copied = progress ? platform::copy_file_reporting(source, copy, false, progress, context)
+                           : platform::copy_file(source, copy, false);
+    if (copied && same_size(source, copy)) return true;
     discard(copy);
     return false;
 }
@@ -86,9 +89,11 @@ std::uint32_t profile_fingerprint(const char* path) {
 
 }  // namespace
 
-bool copy_into_place(const char* source, const char* target, bool replace) {
+bool copy_into_place(const char* source, const char* target, bool replace,
+                     platform::CopyProgress progress, void* context) {
     char copy[kPathBuffer];
-    return copying_path(target, copy) && copy_whole(source, copy) && put_in_place(copy, target, replace);
+    return copying_path(target, copy) && copy_whole(source, copy, progress, context) &&
+           put_in_place(copy, target, replace);
 }
 
 bool copy_with_installed_users(const char* source, const char* package_copy_path,

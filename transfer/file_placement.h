@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
+
 namespace setup {
 
 // The name a copy is written under in its target's folder before it is put
@@ -17,7 +19,9 @@ inline constexpr char kCopyingName[] = "~ZMSCOPY.TMP";
 // replaced (otherwise the copy fails with kErrorFileExists). True only when
 // the whole file, as long as its source, is in place; on failure the target
 // is as it was and no temporary file is left.
-bool copy_into_place(const char* source, const char* target, bool replace);
+// With `progress`, the copy reports as platform::copy_file_reporting does.
+bool copy_into_place(const char* source, const char* target, bool replace,
+                     platform::CopyProgress progress = nullptr, void* context = nullptr);
 
 // Copies the package description file `source` (which may be the copy
 // itself) to the package file copy with the InstalledUsers counter written

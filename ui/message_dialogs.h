@@ -33,5 +33,7 @@ inline bool ask_uninstall_question(HINSTANCE instance, const char* text) {
 int show_box(const char* text, UINT style);
 // The same with a caption of the caller's.
 int show_box_captioned(const char* text, const char* caption, UINT style);
+// A box whose text names a path between two fixed parts.
+int show_box_naming(const char* head, const char* path, const char* tail, UINT style);
 
 }  // namespace setup

@@ -13,15 +13,24 @@ inline constexpr char text_win32s_refused[] =
 inline constexpr char text_editor_not_installed[] =
     "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
 inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
+inline constexpr char text_folder_name_not_in_code_page[] =
+    "ｾｯﾄｱｯﾌﾟのﾌｫﾙﾀﾞ名に、ｴﾃﾞｨﾀが扱えない文字があります。\n\n"
+    "半角英数字だけの名前のﾌｫﾙﾀﾞに移してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_banner[] =
     "\n"
     "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver." SETUP_VERSION_TEXT
     "\n"
     "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
+inline constexpr char text_package_utf8[] =  // after the file's path
+    "\n\nこのﾌｧｲﾙは UTF-8 で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
+inline constexpr char text_other_user_than_desktop[] =
+    "このｾｯﾄｱｯﾌﾟは、画面を使っているﾕｰｻﾞｰとは別のﾕｰｻﾞｰとして実行されています。"
+    "このままではﾏｸﾛがそのﾕｰｻﾞｰのZentropeに登録されます。\n\n"
+    "「管理者として実行」などを使わずに起動し直してください。ｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_another_setup_running[] =
     "他のZentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟが実行中です。\nそのｾｯﾄｱｯﾌﾟが終わってから、もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -69,6 +78,16 @@ inline constexpr char text_menu_key_not_opened[] =
 inline constexpr char text_setup_complete[] =  // after SetupName
     "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"
     "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞにあるﾌｧｲﾙは、不必要ならば削除してかまいません。";
+// A folder the run must write into takes no file (before anything is written).
+inline constexpr char text_folder_not_writable_head[] = "次のﾌｫﾙﾀﾞに書き込めません。\n\n";  // before the folder
+inline constexpr char text_folder_not_writable_tail[] =
+    "\n\n書き込みを管理者に許可してもらうか、書き込めるﾌｫﾙﾀﾞを使うようにしてください。"
+    "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+// The default macro folder could not go beside the editor and went to the user's own folder.
+inline constexpr char text_per_user_macro_folder_head[] =
+    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次に作りました。\n\n";
+inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
+    "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 

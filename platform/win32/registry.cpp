@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include <cstdlib>
+
+#include "platform/system_library.h"
 #include "platform/win32/cut_points.h"
 
 namespace platform {
@@ -33,6 +36,22 @@ LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, 
     return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
+LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
+    SETUP_CUT_BEFORE_CHANGE();
+    int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
+    int names = MultiByteToWideChar(932, 0, name, -1, nullptr, 0);
+    if (n <= 0 || names <= 0) return ERROR_NO_UNICODE_TRANSLATION;
+    auto* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * std::size_t(n + names)));
+    if (!wide) return ERROR_NOT_ENOUGH_MEMORY;
+    wchar_t* wide_name = wide + n;
+    MultiByteToWideChar(932, 0, text, -1, wide, n);
+    MultiByteToWideChar(932, 0, name, -1, wide_name, names);
+    LONG status = RegSetValueExW(key, wide_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide),
+                                 DWORD(sizeof(wchar_t) * std::size_t(n)));
+    std::free(wide);
+    return status;
+}
+
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
 LONG reg_delete_key(HKEY root, const char* path) {
@@ -42,6 +61,13 @@ LONG reg_delete_key(HKEY root, const char* path) {
 LONG reg_delete_value(HKEY key, const char* name) {
     SETUP_CUT_BEFORE_CHANGE();
     return RegDeleteValueA(key, name);
+}
+
+bool has_64_bit_registry_view() {
+    using Function = BOOL WINAPI(HANDLE, PBOOL);
+    auto* is_wow64_process = system_function<Function>("kernel32.dll", "IsWow64Process");
+    BOOL wow64 = FALSE;
+    return is_wow64_process && is_wow64_process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 }  // namespace platform

@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -44,9 +48,9 @@ TEST_F(CheckerAgreement, EntriesTheCheckerCallsUninstalledAreNotInstalled) {
     write_file(folder + "\\three.txt", "3");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(27): warning: [Install Macros] FileName11: "), std::string::npos) << to_utf8(report);
-    EXPECT_NE(report.find("SETUP.ZMS(31): warning: [Install Files] FileName3: "), std::string::npos) << to_utf8(report);
-    EXPECT_NE(report.find("SETUP.ZMS(34): warning: [Make Directory] 3: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(27): 警告: [Install Macros] FileName11: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(31): 警告: [Install Files] FileName3: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(34): 警告: [Make Directory] 3: "), std::string::npos) << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
     EXPECT_NE(r.shown.back().text.find("ｾｯﾄｱｯﾌﾟが完了しました。"), std::string::npos) << r.transcript();
@@ -69,7 +73,7 @@ TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
     write_file(folder + "\\m1.mac", "m");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(12): warning: [UnInstall Files] FileName4: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(12): 警告: [UnInstall Files] FileName4: "), std::string::npos) << to_utf8(report);
     EXPECT_EQ(report.find("[UnInstall Files] FileName1:"), std::string::npos) << to_utf8(report);
 
     run_agreeing(folder + "\\SETUP.EXE");
@@ -105,7 +109,7 @@ TEST_F(CheckerAgreement, CopyIntoAFolderNothingMakesFailsTheInstall) {
     write_file(folder + "\\two.mac", "2");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(11): error: [Install Macros] Path2: "), std::string::npos) << to_utf8(report);
+    EXPECT_NE(report.find("SETUP.ZMS(11): ｴﾗｰ: [Install Macros] Path2: "), std::string::npos) << to_utf8(report);
     EXPECT_EQ(report.find("FileName1:"), std::string::npos) << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
@@ -125,7 +129,7 @@ TEST_F(CheckerAgreement, UninstallInfoFolderNothingMakesGetsNoCopies) {
     write_file(folder + "\\m1.mac", "m");
 
     std::string report = check(folder + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(6): error: [Zentrope Macro Setup] UnInstallInfoPath: "), std::string::npos)
+    EXPECT_NE(report.find("SETUP.ZMS(6): ｴﾗｰ: [Zentrope Macro Setup] UnInstallInfoPath: "), std::string::npos)
         << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
@@ -143,7 +147,7 @@ TEST_F(CheckerAgreement, AfterMacroVersionMinusOneEveryLaterVersionIsRefused) {
     std::string first = write_package("v1", kHead + "MacroVersion=-1\r\n" + rest);
     write_file(first + "\\m1.mac", "m");
     std::string report = check(first + "\\SETUP.ZMS");
-    EXPECT_NE(report.find("SETUP.ZMS(5): warning: [Zentrope Macro Setup] MacroVersion: "), std::string::npos)
+    EXPECT_NE(report.find("SETUP.ZMS(5): 警告: [Zentrope Macro Setup] MacroVersion: "), std::string::npos)
         << to_utf8(report);
     run_agreeing(first + "\\SETUP.EXE");
     ASSERT_TRUE(file_exists(macro_ + "\\SETUP.ZMS"));
@@ -165,31 +169,92 @@ std::string without_carriage_returns(std::string text) {
     return text;
 }
 
-// The package author's guide holds to the program: its example is the
-// sample package byte for byte, the sample checks clean, and every test its
-// table of rules names is there.
-TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
+std::string with_carriage_returns(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// An example package of the guide, ready to check: its SETUP.ZMS (in code
+// page 932, as authors save it), SETUP.EXE, and a file for every FileName it
+// installs.
+std::string write_example(const std::string& folder, const std::string& zms) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    write_file(folder + "\\SETUP.ZMS", with_carriage_returns(zms));
+    copy_file(rig_paths().setup_exe, folder + "\\SETUP.EXE");
+    std::string section;
+    std::size_t begin = 0;
+    while (begin < zms.size()) {
+        std::size_t end = zms.find('\n', begin);
+        if (end == std::string::npos) end = zms.size();
+        std::string line = zms.substr(begin, end - begin);
+        begin = end + 1;
+        if (!line.empty() && line[0] == '[') section = line;
+        if ((section == "[Install Macros]" || section == "[Install Files]") && line.rfind("FileName", 0) == 0) {
+            std::string name = line.substr(line.find('=') + 1);
+            std::size_t slash = name.rfind('\\');
+            if (slash != std::string::npos) CreateDirectoryA((folder + "\\" + name.substr(0, slash)).c_str(), nullptr);
+            write_file(folder + "\\" + name, "x");
+        }
+    }
+    return folder + "\\SETUP.ZMS";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The package author's guide holds to the program: its sample is the sample
+// package byte for byte, and every example package in it (each ```ini block)
+// checks clean, or gives exactly the report the ```console block right after
+// it shows.
+TEST_F(CheckerAgreement, TheGuidesExamplesCheckAsShown) {
     if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
     const std::string source = rig_paths().sample + "\\..";
-    // The guide is UTF-8; its example is compared in code page 932, as the sample is written.
+    // The guide is UTF-8; its examples are written in code page 932, as the sample is.
     const std::string guide = read_file(source + "\\docs\\package-guide.md");
     ASSERT_FALSE(guide.empty());
+    const std::string clean = "SETUP.ZMS: ｴﾗｰ 0 件、警告 0 件、注意 0 件\r\n";
+    int examples = 0, samples = 0, reports = 0;
+    for (std::size_t at = guide.find("```ini\n"); at != std::string::npos; at = guide.find("```ini\n", at)) {
+        std::size_t begin = at + 7;
+        std::size_t end = guide.find("\n```", begin);
+        ASSERT_NE(end, std::string::npos);
+        at = end + 4;
+        std::string zms = narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
+        SCOPED_TRACE(to_utf8(zms));
+        if (guide.rfind("<!-- sample/SETUP.ZMS -->\n", begin - 7) == begin - 7 - 26) {
+            ++samples;
+            EXPECT_EQ(zms, without_carriage_returns(read_file(rig_paths().sample + "\\SETUP.ZMS")));
+        }
+        std::string expected = clean;
+        std::size_t fence = guide.find("```", at);
+        if (fence != std::string::npos && guide.compare(fence, 11, "```console\n") == 0) {
+            std::size_t close = guide.find("\n```", fence + 11);
+            ASSERT_NE(close, std::string::npos);
+            expected = with_carriage_returns(narrow(from_utf8(guide.substr(fence + 11, close + 1 - fence - 11))));
+            ++reports;
+        }
+        std::string zms_path = write_example(root_ + "\\example" + std::to_string(++examples), zms);
+        ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + zms_path);
+        EXPECT_EQ(to_utf8(replaced(run.output, zms_path, "SETUP.ZMS")), to_utf8(expected));
+    }
+    EXPECT_EQ(samples, 1);
+    EXPECT_GE(reports, 1);
+    EXPECT_GE(examples, 8);
+}
 
-    std::size_t begin = guide.find("```ini\n");
-    ASSERT_NE(begin, std::string::npos);
-    begin += 7;
-    std::size_t end = guide.find("\n```", begin);
-    ASSERT_NE(end, std::string::npos);
-    std::string example = narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
-    EXPECT_EQ(example, without_carriage_returns(read_file(rig_paths().sample + "\\SETUP.ZMS")));
-
-    std::string package = root_ + "\\sample";
-    copy_tree(rig_paths().sample, package);
-    copy_file(rig_paths().setup_exe, package + "\\SETUP.EXE");
-    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" " + package + "\\SETUP.ZMS");
-    EXPECT_EQ(run.exit_code, 0u) << to_utf8(run.output);
-    EXPECT_EQ(run.output, package + "\\SETUP.ZMS: error 0, warning 0, note 0\r\n");
-
+// Every test the developers' table of rules names is there.
+TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
+    if (rig_paths().sample.empty()) GTEST_SKIP() << "no --sample given";
+    const std::string source = rig_paths().sample + "\\..";
+    const std::string table = read_file(source + "\\docs\\rules-and-tests.md");
+    ASSERT_FALSE(table.empty());
     std::string tests;
     for (const char* folder : {"unit", "wine", "e2e"}) {
         WIN32_FIND_DATAA found;
@@ -200,22 +265,169 @@ TEST_F(CheckerAgreement, TheGuidesExampleIsTheSampleAndItsTestsExist) {
         while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    // The table of rules is the guide's last section.
-    std::size_t table = guide.rfind("\n## ");
-    ASSERT_NE(table, std::string::npos);
     int named = 0;
-    for (std::size_t at = guide.find('`', table); at != std::string::npos; at = guide.find('`', at)) {
-        std::size_t close = guide.find('`', at + 1);
+    for (std::size_t at = table.find("\n| "); at != std::string::npos && (at = table.find('`', at)) != std::string::npos;) {
+        std::size_t close = table.find('`', at + 1);
         ASSERT_NE(close, std::string::npos);
-        std::string name = guide.substr(at + 1, close - at - 1);
+        std::string name = table.substr(at + 1, close - at - 1);
         at = close + 1;
         std::size_t dot = name.find('.');
-        if (dot == std::string::npos || name.find(' ') != std::string::npos) continue;
+        if (dot == std::string::npos || name.find(' ') != std::string::npos || name.find('/') != std::string::npos) continue;
         ++named;
         std::string declared = "(" + name.substr(0, dot) + ", " + name.substr(dot + 1) + ")";
         EXPECT_NE(tests.find(declared), std::string::npos) << name << " is not a test";
     }
     EXPECT_GT(named, 20);
+}
+
+// What ZMSCHECK.EXE /plan says, by kind of line.
+struct PlanSaid {
+    std::set<std::string> made, copied, removed, kept, emptied;
+    std::vector<std::pair<std::string, std::string>> menu;  // title, menu path
+    std::string program_copy;
+    bool stops = false, uninstall = false;
+};
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+PlanSaid read_plan(const std::string& output) {
+    PlanSaid said;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find("\r\n", begin);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(begin, end - begin);
+        begin = end + 2;
+        auto after = [&](const std::string& head, std::string& rest) {
+            if (line.rfind(head, 0) != 0) return false;
+            rest = line.substr(head.size());
+            return true;
+        };
+        std::string rest;
+        if (after("  ﾌｫﾙﾀﾞを作る: ", rest)) said.made.insert(lower_ascii(rest));
+        else if (after("  ｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest.substr(rest.find(" → ") + 4)));
+        else if (after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest));
+        else if (after("  ﾒﾆｭｰに入れる: 「", rest)) {
+            std::size_t close = rest.find("」 (");
+            said.menu.push_back({rest.substr(0, close), rest.substr(close + 4, rest.size() - close - 5)});
+        } else if (after("  中断: ", rest)) said.stops = true;
+        else if (after("ｱﾝｲﾝｽﾄｰﾙ (", rest)) said.uninstall = true;
+        else if (after("  削除: ", rest)) said.removed.insert(lower_ascii(rest));
+        else if (after("  空なら削除: ", rest)) said.emptied.insert(lower_ascii(rest));
+        else if (after("  残す: ", rest)) {
+            std::size_t note = rest.find(" (");
+            if (note != std::string::npos) said.program_copy = rest = rest.substr(0, note);
+            said.kept.insert(lower_ascii(rest));
+        }
+    }
+    return said;
+}
+
+std::set<std::string> paths_under(const std::string& folder) {
+    std::set<std::string> paths;
+    for (const auto& [path, content] : snapshot_files(folder)) paths.insert(lower_ascii(path));
+    return paths;
+}
+
+std::set<std::string> added(const std::set<std::string>& after, const std::set<std::string>& before) {
+    std::set<std::string> out;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(out, out.end()));
+    return out;
+}
+
+std::string listed(const std::set<std::string>& paths) {
+    std::string all;
+    for (const auto& p : paths) all += p + "\n";
+    return to_utf8(all);
+}
+
+// The plan names exactly what the install then makes on the machine, and
+// what the uninstall then takes away and leaves: for the sample, a package
+// with nested, renamed, kept and unlisted-parent entries, and one whose
+// install stops at a copy into a folder nothing makes.
+TEST_F(CheckerAgreement, ThePlanIsWhatTheInstallAndTheUninstallDo) {
+    if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
+    install_editor_with_macro_folder(macro_);
+    std::string sample = root_ + "\\sample";
+    copy_tree(rig_paths().sample, sample);
+    copy_file(rig_paths().setup_exe, sample + "\\SETUP.EXE");
+
+    const std::string tricky_zms =
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=T\r\nInternalName=KitaYuki.Tricky\r\nMacroVersion=1\r\n"
+        "UnInstallInfoPath=\\macrodir\\Kita\\Tricky\\\r\n"
+        "[Install Macros]\r\nFileName1=m\\one.mac\r\nMacroTitle1=One\r\nPath1=\\macrodir\\Kita\\Tricky\\lib\\\r\n"
+        "FileName2=two.mac\r\nMacroTitle2=Two\r\nPath2=\\macrodir\\Kita\\renamed.mac\r\n"
+        "[Install Files]\r\nFileName1=keep.ini\r\nPath1=\\zentropedir\\KitaTricky\\\r\nUnInstallOption1=1\r\n"
+        "FileName2=doc\\read.txt\r\nPath2=\\macrodir\\Kita\\Tricky\\\r\n"
+        "[UnInstall Files]\r\nFileName1=a.log\r\nPath1=\\macrodir\\Kita\\Tricky\\\r\nUnInstallOption2=1\r\n"
+        "FileName3=b.log\r\nPath3=\\zentropedir\\KitaTricky\\\r\n"
+        "[Make Directory]\r\n1=\\macrodir\\Kita\r\n2=\\macrodir\\Kita\\Tricky\r\n3=\\macrodir\\Kita\\Tricky\\lib\r\n"
+        "4=\\zentropedir\\KitaTricky\r\n5=\\zentropedir\\Nowhere\\Deep\r\n"
+        "[Group]\r\nInstallToMainGroup=yes\r\n";
+    std::string tricky = write_package("tricky", tricky_zms);
+    CreateDirectoryA((tricky + "\\m").c_str(), nullptr);
+    CreateDirectoryA((tricky + "\\doc").c_str(), nullptr);
+    for (const char* f : {"m\\one.mac", "two.mac", "keep.ini", "doc\\read.txt"}) write_file(tricky + "\\" + f, f);
+
+    std::string stops = write_package(
+        "stops", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=S\r\nInternalName=KitaYuki.Stops\r\nMacroVersion=1\r\n"
+                 "UnInstallInfoPath=\\macrodir\\Stops\\\r\n"
+                 "[Install Macros]\r\nFileName1=s.mac\r\nMacroTitle1=S\r\n"
+                 "[Install Files]\r\nFileName1=s.txt\r\nPath1=\\macrodir\\Stops\\\r\nFileName2=t.txt\r\nPath2=\\macrodir\\Nothing\\\r\n"
+                 "[Make Directory]\r\n1=\\macrodir\\Stops\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+    for (const char* f : {"s.mac", "s.txt", "t.txt"}) write_file(stops + "\\" + f, f);
+
+    for (const std::string& package : {sample, tricky, stops}) {
+        SCOPED_TRACE(package);
+        ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /editor:\"" + editor_ + "\" /macro:\"" +
+                                     macro_ + "\" \"" + package + "\\SETUP.ZMS\"");
+        ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+        PlanSaid plan = read_plan(run.output);
+        ASSERT_FALSE(plan.copied.empty()) << to_utf8(run.output);
+
+        std::set<std::string> before = paths_under(editor_);
+        RunResult install = run_agreeing(package + "\\SETUP.EXE");
+        std::set<std::string> installed = paths_under(editor_);
+        std::set<std::string> planned = plan.made;
+        planned.insert(plan.copied.begin(), plan.copied.end());
+        EXPECT_EQ(listed(added(installed, before)), listed(planned)) << to_utf8(run.output) << install.transcript();
+        RegValue menu;
+        ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+        menu.data.insert(0, 1, '\0');  // so that the first slot, too, follows a NUL
+        // A slot is the menu path and the title, each ended by a NUL.
+        auto slot = [](const std::string& path, const std::string& title) {
+            return std::string(1, '\0') + path + '\0' + title + '\0';
+        };
+        for (const auto& [title, path] : plan.menu)
+            EXPECT_EQ(menu.data.find(slot(path, title)) != std::string::npos, !plan.stops) << to_utf8(title);
+        if (plan.stops) {
+            EXPECT_FALSE(plan.uninstall);
+            continue;
+        }
+        ASSERT_TRUE(plan.uninstall) << to_utf8(run.output);
+
+        // Files the macros would have written meanwhile, for the lists of the uninstall.
+        for (const auto& path : plan.removed)
+            if (!installed.count(path) && folder_exists(path.substr(0, path.rfind('\\')))) write_file(path, "log");
+        RunResult uninstall = run_agreeing(plan.program_copy);
+        std::set<std::string> left = paths_under(editor_);
+        for (const auto& path : plan.removed) EXPECT_FALSE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+        for (const auto& path : plan.kept) EXPECT_TRUE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+        // Only what the plan keeps stays, with the folders that hold it.
+        std::set<std::string> stays = plan.kept;
+        for (const auto& folder : plan.emptied)
+            for (const auto& path : plan.kept)
+                if (path.rfind(folder + "\\", 0) == 0) stays.insert(folder);
+        EXPECT_EQ(listed(added(left, before)), listed(stays)) << to_utf8(run.output) << uninstall.transcript();
+        ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+        menu.data.insert(0, 1, '\0');
+        for (const auto& [title, path] : plan.menu)
+            EXPECT_EQ(menu.data.find(slot(path, title)), std::string::npos) << to_utf8(title);
+    }
 }
 
 }  // namespace

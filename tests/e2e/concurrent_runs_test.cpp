@@ -4,6 +4,8 @@
 // if it had been alone.
 #include "tests/e2e/scenario.h"
 
+#include <sddl.h>
+
 namespace e2e {
 namespace {
 
@@ -96,6 +98,31 @@ TEST_F(ConcurrentRuns, ARunStartedOnceTheInstallHasWrittenEverythingIsNotRefused
     ASSERT_FALSE(second.shown.empty()) << first.transcript();
     EXPECT_EQ(second.shown[0].kind, Kind::setup_question) << second.transcript();
     EXPECT_EQ(menu_list(), macro_list_with({{1, {"A.mac", "ﾏｸﾛA"}}}));
+}
+
+// A lock that exists but may not be opened is held: on Windows an elevated
+// run holds it so while an unelevated one starts. Here a DACL that denies
+// every user stands for that.
+TEST_F(ConcurrentRuns, ALockThatCannotBeOpenedIsHeld) {
+    install_editor_with_macro_folder(editor_ + "\\MACRO");
+    std::string a = add_package("A");
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;0x1F0001;;;WD)",
+                                                                     SDDL_REVISION_1, &sd, nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, sd, FALSE};
+    HANDLE lock = CreateMutexA(&attributes, TRUE, "Local\\Wexly.ZenMacroSetup.Run");
+    LocalFree(sd);
+    ASSERT_NE(lock, nullptr);
+    // As the program asks for it.
+    ASSERT_EQ(CreateMutexA(nullptr, FALSE, "Local\\Wexly.ZenMacroSetup.Run"), nullptr);
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    World before = world();
+    RunResult r = run_in(a, {click(IDOK)});
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0], kAnotherSetupRunning, BoxIcon::warning);
+    EXPECT_EQ(world(), before);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(PlantedDll, NoneIsLoadedByTheChecker) {
     plant_probes(folder);
     ConsoleRun run = run_console("\"" + folder + "\\ZMSCHECK.EXE\"", folder);
     ASSERT_TRUE(run.started);
-    EXPECT_NE(run.output.find("SETUP.ZMS: error "), std::string::npos) << to_utf8(run.output);
+    EXPECT_NE(run.output.find("SETUP.ZMS: ｴﾗｰ "), std::string::npos) << to_utf8(run.output);
     EXPECT_EQ(probes_loaded(folder), "");
 }
 

@@ -63,6 +63,58 @@ TEST_F(Startup, UnusablePackageFilesGetTheBanner) {
     expect_banner(r.shown[0]);
 }
 
+// A package file saved as UTF-8 with its byte-order mark loses its first
+// section to Windows' ANSI reads (the banner) and reads garbled under Wine;
+// both are told what is wrong with which file instead.
+TEST_F(Startup, APackageFileSavedAsUtf8IsNamedAsSuch) {
+    install_standard_editor();
+    std::string folder = write_package("pkg", "\xEF\xBB\xBF" + kValidHead + kOneMacro);
+    World before = world();
+    RunResult r = run_in(folder, {click(IDOK)});
+    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+    expect_box(r.shown[0],
+               folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは UTF-8 で保存されています。"
+               "ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。",
+               BoxIcon::error);
+    EXPECT_EQ(world(), before);
+}
+
+// Started from a folder whose name has characters outside code page 932,
+// the program names its own folder by its short form: the package is found
+// and offered. (Wine gives every such name a short form; a volume without
+// short names, where the program says the folder must be moved, is not
+// there to be made.)
+TEST_F(Startup, APackageFolderNamedOutsideTheCodePageIsFoundByItsShortName) {
+    install_standard_editor();
+    const std::wstring names[] = {L"Jos\u00e9", L"\uD55C\uAD6D\uC5B4", L"\U00020BB7\u91CE\u5BB6"};
+    for (const std::wstring& name : names) {
+        std::wstring folder = widen(root_) + L"\\" + name;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileW(widen(rig_paths().setup_exe).c_str(), (folder + L"\\SETUP.EXE").c_str(),
+                              FALSE));
+        std::string zms = kValidHead + "SetupName=ﾊﾟｯｹｰｼﾞ\r\nInternalName=P\r\nMacroVersion=1\r\n" +
+                          kOneMacro;
+        HANDLE h = CreateFileW((folder + L"\\SETUP.ZMS").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, zms.data(), DWORD(zms.size()), &written, nullptr);
+        CloseHandle(h);
+        wchar_t short_form[MAX_PATH] = {};
+        ASSERT_NE(GetShortPathNameW(folder.c_str(), short_form, MAX_PATH), 0u);
+        SCOPED_TRACE("short form " + to_utf8(narrow(short_form)));
+
+        RunOptions o;
+        o.wide_program = folder + L"\\SETUP.EXE";
+        o.wide_working_folder = folder;
+        World before = world();
+        RunResult r = run_with(o, {click(IDCANCEL), click(IDOK)});
+        ASSERT_EQ(r.shown.size(), 2u) << r.transcript();
+        EXPECT_EQ(r.shown[0].kind, Kind::setup_question) << r.transcript();
+        EXPECT_EQ(world(), before);
+    }
+}
+
 TEST_F(Startup, RefusedParameterForms) {
     install_standard_editor();
     std::string folder = write_package("my.pkg", kValidHead + kOneMacro);

@@ -88,6 +88,7 @@ $name/SETUP.EXE
 $name/SHA256SUMS
 $name/ZMSCHECK.EXE
 $name/package-guide.md
+$(cd "$first/docs/images" && find . -type f -printf "$name/images/%P\n")
 $(cd "$first/sample" && find . -type f -printf "$name/sample/%P\n")
 $name/sample/SETUP.EXE
 EOF

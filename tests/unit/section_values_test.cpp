@@ -43,6 +43,28 @@ TEST(SectionValues, TheFirstLineOfANameAnswersInAnyLetterCase) {
     EXPECT_EQ(s.read("noname", "dflt"), "dflt");
 }
 
+// Some systems' whole-section read keeps the blanks around names and values
+// that their per-key read drops; the index drops them itself.
+TEST(SectionValues, BlanksAroundNamesAndValuesAreTrimmed) {
+    Section s("  FileName1 = a.mac  \0\tPath1\t=\t\\macrodir\\\t\0Q = \" x \" \0"
+              "Inner Blank = a  b \0Bare   \0Wide=\x81\x40v\x81\x40\0"s);
+    EXPECT_EQ(s.read("FileName1"), "a.mac");
+    EXPECT_EQ(s.read("Path1"), "\\macrodir\\");
+    EXPECT_EQ(s.read("Q"), " x ") << "unquoted after the trim, as the system does";
+    EXPECT_EQ(s.read("Inner Blank"), "a  b");
+    EXPECT_EQ(s.read("Bare", "dflt"), "dflt");
+    EXPECT_EQ(s.read("Wide"), "\x81\x40v\x81\x40") << "only spaces and tabs are blanks";
+}
+
+// Which of several lines of a name a system's per-key read takes is not the
+// index's to promise: such a name is left to the system.
+TEST(SectionValues, ANameOnSeveralLinesIsNotAnsweredByTheIndex) {
+    Section s("K=1\0k=2\0Bare\0Bare=x\0Late=y\0 late \0One=1\0"s);
+    for (const char* key : {"K", "k", "Bare", "LATE"})
+        EXPECT_FALSE(section_values_answers(s.values, key)) << key;
+    for (const char* key : {"One", "missing"}) EXPECT_TRUE(section_values_answers(s.values, key)) << key;
+}
+
 TEST(SectionValues, ManyKeysInAnyOrderAreEachFound) {
     std::string text;
     for (int k = 5000; k >= 1; --k)

@@ -52,6 +52,9 @@ const PackageCase kCases[] = {
     {"repeated keys and case",
      "[S]\r\nkey=first\r\nKEY=second\r\nKey=third\r\nfilename1=a\r\nFILENAME1=b\r\n"
      "Path1=p\r\nPATH1=\r\n"},
+    {"repeated keys with blanks and without values",
+     "[S]\r\nFileName1 = a.mac\r\nFileName1\r\n Path1\t=\t\\macrodir\\ \r\nPATH1 = other\r\n"
+     "\tMacroTitle1 =  t  \r\nmacrotitle1\r\n"},
     {"keys without an equals sign",
      "[S]\r\nK1\r\nK1=later\r\nK2=x\r\nK2\r\nK3   \r\n[T]\r\nA\r\n"},
     {"comments",

@@ -327,3 +327,68 @@ TEST_F(SettingsStore, AKeyThatCannotBeOpenedForWritingIsReportedAndNothingIsWrit
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
+
+void put_uninstall_string(HKEY root, const std::string& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   DWORD(value.size() + 1));
+    RegCloseKey(key);
+}
+
+// The editor's uninstall entry: where a machine-wide install (either
+// registry view) or a per-user install registers it, and UninstallString as
+// installers write it, quoted and with arguments.
+TEST(EditorFolder, IsFoundOnTheMachineOrForTheUserAndTakenFromInsideQuotes) {
+    struct Case {
+        const char* what;
+        const char* machine;  // nullptr: no entry there
+        const char* user;
+        const char* folder;  // nullptr: the editor counts as not installed
+    } cases[] = {
+        {"machine, plain", "C:\\Program Files\\Zentrope\\Uninst.exe", nullptr,
+         "C:\\Program Files\\Zentrope"},
+        {"machine, quoted with arguments", "\"C:\\Program Files\\Zentrope\\Uninst.exe\" /S", nullptr,
+         "C:\\Program Files\\Zentrope"},
+        {"machine, quoted", "\"D:\\Zen\\Uninst.exe\"", nullptr, "D:\\Zen"},
+        {"machine, unclosed quote", "\"D:\\Zen\\Uninst.exe", nullptr, "D:\\Zen"},
+        {"quoted, arguments with backslashes", "\"D:\\Zen\\Uninst.exe\" /log=C:\\x\\y", nullptr,
+         "D:\\Zen"},
+        {"unquoted with arguments stays as read", "D:\\Zen\\Uninst.exe /S", nullptr, "D:\\Zen"},
+        {"quoted, no backslash inside", "\"Uninst.exe\" /S\\x", nullptr, nullptr},
+        {"per-user install", nullptr,
+         "\"C:\\Users\\u\\AppData\\Local\\Programs\\Zentrope\\Uninst.exe\" /currentuser",
+         "C:\\Users\\u\\AppData\\Local\\Programs\\Zentrope"},
+        {"both: the machine's first", "E:\\Machine\\Uninst.exe", "E:\\User\\Uninst.exe",
+         "E:\\Machine"},
+        {"neither", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstall);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kUninstall);
+        if (c.machine) put_uninstall_string(HKEY_LOCAL_MACHINE, c.machine);
+        if (c.user) put_uninstall_string(HKEY_CURRENT_USER, c.user);
+        setup::ByteString uninstall_string, folder;
+        bool found = setup::load_editor_folder(uninstall_string, folder);
+        EXPECT_EQ(found, c.folder != nullptr);
+        if (found && c.folder) {
+            EXPECT_EQ(text_of(folder), std::string(c.folder) + '\0');
+            EXPECT_EQ(text_of(uninstall_string),
+                      std::string(c.machine ? c.machine : c.user) + '\0')
+                << "kept as stored";
+        }
+        setup::byte_string_release(uninstall_string);
+        setup::byte_string_release(folder);
+    }
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstall);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kUninstall);
+}
+
+}  // namespace

@@ -64,8 +64,14 @@ void write(const std::string& path, const std::string& bytes) {
     CloseHandle(h);
 }
 
-const std::string kHead =
-    "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ﾃｽﾄ\r\nInternalName=Checked\r\nMacroVersion=1\r\n";
+const std::string kHeadBare =
+    "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ﾃｽﾄ\r\nInternalName=KitaYuki.Checked\r\nMacroVersion=1\r\n";
+// Every package keeps its uninstall copies in a folder of its own, as a
+// package should; write_package makes the folder unless the case lists its
+// folders itself.
+const std::string kOwnInfo = "UnInstallInfoPath=\\macrodir\\Checked\\\r\n";
+const std::string kOwnFolder = "[Make Directory]\r\n1=\\macrodir\\Checked\r\n";
+const std::string kHead = kHeadBare + kOwnInfo;
 const std::string kMacros = "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\n";
 const std::string kGroup = "[Group]\r\nInstallToMainGroup=yes\r\n";
 
@@ -76,7 +82,8 @@ std::string write_package(const std::string& name, const std::string& zms, bool 
     if (with_program) write(folder + "\\SETUP.EXE", "MZ");
     write(folder + "\\a.mac", "macro");
     write(folder + "\\b.txt", "file");
-    write(folder + "\\SETUP.ZMS", zms);
+    bool own = zms.find("\\macrodir\\Checked\\") != std::string::npos && zms.find("Directory]") == std::string::npos;
+    write(folder + "\\SETUP.ZMS", own ? zms + kOwnFolder : zms);
     return folder + "\\SETUP.ZMS";
 }
 
@@ -89,12 +96,15 @@ std::vector<Seen> check(const std::string& path, int* exit_code = nullptr) {
 
 TEST(ZmsCheck, CleanPackageHasNoFinding) {
     int code = -1;
-    std::string zms = kHead + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\n"
+    std::string zms = "; a comment line, and values with a ';' inside a word\r\n" + kHead +
+                      "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A;B\r\n"
                       // A subfolder of the source is dropped from the target: c.mac goes into the macro folder.
                       "FileName2=sub\\c.mac\r\nMacroTitle2=C\r\n" + kGroup +
                       "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\\r\n"
                       "FileName2=b.txt\r\nPath2=\\macrodir\\Pack\\Sub\\\r\n"
-                      "[Make Directory]\r\n1=\\macrodir\\Pack\r\n2=\\macrodir\\Pack\\Sub\r\n";
+                      "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\macrodir\\Pack\r\n3=\\macrodir\\Pack\\Sub\r\n"
+                      // The file it opens is one it installs.
+                      "[ShellExecute]\r\nFileName=\\macrodir\\Pack\\Sub\\b.txt\r\nMessage=b.txt を開きます。\r\n";
     std::string path = write_package("clean", zms);
     std::string folder = path.substr(0, path.rfind('\\'));
     CreateDirectoryA((folder + "\\sub").c_str(), nullptr);
@@ -108,74 +118,158 @@ struct Case {
     const char* name;
     std::string zms;
     Level level;
-    const char* section;
-    const char* key;
-    const char* phrase;  // a part of the message that tells this finding
+    const char* section;  // as the file names it
+    const char* key;      // as the file names it
+    const char* phrase;   // a part of the message that tells this finding
     bool with_program = true;
+    unsigned line = 0;    // for a finding about the file as a whole: the line it names
 };
 
 const std::string S = kHead + kGroup;  // everything but the macros
+// A head of the case's own: the given InternalName and keys, an own uninstall folder.
+std::string head(const std::string& keys) {
+    return "[Zentrope Macro Setup]\r\n" + keys + kOwnInfo;
+}
+const std::string kTen = [] {
+    std::string s = "[Install Macros]\r\n";
+    for (int n = 1; n <= 10; ++n)
+        s += "FileName" + std::to_string(n) + "=a.mac\r\nMacroTitle" + std::to_string(n) + "=A\r\nPath" +
+             std::to_string(n) + "=\\macrodir\\Checked\\\r\n";
+    return s;
+}();
 
 std::vector<Case> cases() {
     return {
-        {"setup-version", "[Zentrope Macro Setup]\r\nSetupVersion=31\r\nInternalName=X\r\nMacroVersion=1\r\n" + kMacros + kGroup,
-         Level::error, "Zentrope Macro Setup", "SetupVersion", "SetupVersion が 30 ではありません"},
-        {"macro-version", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nInternalName=X\r\nMacroVersion=0\r\n" + kMacros + kGroup,
-         Level::error, "Zentrope Macro Setup", "MacroVersion", "MacroVersion がないか 0 です"},
-        {"internal-name", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nMacroVersion=2\r\n" + kMacros + kGroup,
+        {"setup-version", head("SetupVersion=31\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "SetupVersion", "SetupVersion=30 ではありません。SETUP.EXE は「*.ZMS"},
+        {"macro-version", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=0\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "MacroVersion", "「*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。」と表示して中止します"},
+        {"internal-name", head("SetupVersion=30\r\nSetupName=P\r\nMacroVersion=2\r\n") + kMacros + kGroup,
          Level::error, "Zentrope Macro Setup", "InternalName", "InternalName が空です"},
         {"no-macro", S + "[Install Macros]\r\nMacroTitle1=A\r\n",
-         Level::error, "Install Macros", "FileName1", "FileName1 がありません"},
+         Level::error, "Install Macros", "FileName1", "「ﾏｸﾛﾌｧｲﾙの情報が見つかりません。」と表示して中止します"},
         {"missing-source", S + "[Install Macros]\r\nFileName1=sub\\nothere.mac\r\nMacroTitle1=A\r\n",
          Level::error, "Install Macros", "FileName1", "sub\\nothere.mac がありません"},
         {"missing-file", S + kMacros + "[Install Files]\r\nFileName1=gone.txt\r\n",
          Level::error, "Install Files", "FileName1", "gone.txt がありません"},
         {"too-long", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" + std::string(495, 'x') + "\\\r\n",
-         Level::error, "Install Files", "Path1", "519 ﾊﾞｲﾄを超えます"},
+         Level::error, "Install Files", "Path1", "519 ﾊﾞｲﾄを超える"},
         {"no-program", S + kMacros, Level::error, "", "SETUP.EXE", "SETUP.EXE がありません", false},
         {"gap", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nFileName3=b.txt\r\n",
-         Level::warning, "Install Files", "FileName3", "空の FileName があるので"},
+         Level::warning, "Install Files", "FileName3", "FileName のない番号があり"},
         {"eleven", S + "[Install Macros]\r\n" + [] {
              std::string s;
              for (int n = 1; n <= 11; ++n) s += "FileName" + std::to_string(n) + "=a.mac\r\nMacroTitle" + std::to_string(n) + "=A\r\n";
              return s;
-         }(), Level::warning, "Install Macros", "FileName11", "11 番目以降"},
+         }(), Level::warning, "Install Macros", "FileName11", "10 番まで"},
         {"removal-walk", S + kMacros + "[UnInstall Files]\r\nFileName1=x.log\r\nUnInstallOption2=1\r\nFileName4=y.log\r\n",
          Level::warning, "UnInstall Files", "FileName4", "ｱﾝｲﾝｽﾄｰﾙで削除されません"},
         {"token-case", S + kMacros + "[UnInstall Files]\r\nFileName1=a.log\r\nPath1=\\MACRODIR\\\r\n",
-         Level::warning, "UnInstall Files", "Path1", "大文字と小文字が違います"},
+         Level::warning, "UnInstall Files", "Path1", "小文字だけです"},
         {"no-token", S + kMacros + "[ShellExecute]\r\nFileName=\\docs\\readme.txt\r\n",
          Level::warning, "ShellExecute", "FileName", "ﾌｫﾙﾀﾞ記号ではありません"},
-        {"info-no-backslash", kHead + "UnInstallInfoPath=\\macrodir\r\n" + kMacros + kGroup,
-         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "ﾌｫﾙﾀﾞ名とﾌｧｲﾙ名がつながります"},
-        {"info-not-made", kHead + "UnInstallInfoPath=\\macrodir\\Pack\\\r\n" + kMacros + kGroup,
+        {"info-no-backslash", kHeadBare + "UnInstallInfoPath=\\macrodir\\Checked\\Pack\r\n" + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "ﾌｧｲﾙ名がそのままつながります"},
+        {"info-not-made", kHeadBare + "UnInstallInfoPath=\\macrodir\\Pack\\\r\n" + kMacros + kGroup,
          Level::error, "Zentrope Macro Setup", "UnInstallInfoPath", "を作るものがありません"},
         {"target-folder", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Sub\\\r\n",
-         Level::error, "Install Macros", "Path1", "MACRO\\Sub を作るものがありません"},
+         Level::error, "Install Macros", "Path1", "MACRO\\Sub (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) を作るものがありません"},
         {"target-max-path", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" + std::string(240, 'x') + "\\\r\n",
          Level::error, "Install Files", "Path1", "272 文字になり、Windows のﾌｧｲﾙ操作が扱える 259 文字を超えます"},
-        {"folder-max-path", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\" + std::string(216, 'd') + "\r\n",
-         Level::error, "Make Directory", "1", "248 文字になり、Windows のﾌｧｲﾙ操作が扱える 247 文字を超えます"},
+        {"folder-max-path", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\macrodir\\" + std::string(216, 'd') + "\r\n",
+         Level::error, "Make Directory", "2", "248 文字になり、Windows のﾌｧｲﾙ操作が扱える 247 文字を超えます"},
         {"launch-max-path", S + kMacros + "[ShellExecute]\r\nFileName=\\macrodir\\" + std::string(224, 'r') + ".txt\r\n",
          Level::error, "ShellExecute", "FileName", "260 文字になり"},
-        {"version-max", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nInternalName=X\r\nMacroVersion=-1\r\n" + kMacros + kGroup,
+        {"version-max", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=-1\r\n") + kMacros + kGroup,
          Level::warning, "Zentrope Macro Setup", "MacroVersion", "4294967295"},
-        {"parent-later", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Pack\\Sub\r\n2=\\macrodir\\Pack\r\n",
-         Level::warning, "Make Directory", "1", "親ﾌｫﾙﾀﾞ"},
-        {"folder-gap", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Pack\r\n3=\\macrodir\\Other\r\n",
-         Level::warning, "Make Directory", "3", "番号が抜けている"},
-        {"long-name", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nInternalName=X\r\nMacroVersion=1\r\nSetupName=" +
-                          std::string(126, 'n') + "表\r\n" + kMacros + kGroup,
-         Level::warning, "Zentrope Macro Setup", "SetupName", "2ﾊﾞｲﾄ文字が途中で切れます"},
+        {"parent-later", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\macrodir\\Pack\\Sub\r\n3=\\macrodir\\Pack\r\n",
+         Level::warning, "Make Directory", "2", "親ﾌｫﾙﾀﾞ"},
+        {"folder-gap", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\macrodir\\Pack\r\n4=\\macrodir\\Other\r\n",
+         Level::warning, "Make Directory", "4", "抜けている番号があり"},
+        {"long-name", head("SetupVersion=30\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\nSetupName=" +
+                           std::string(126, 'n') + "表\r\n") + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "SetupName", "全角文字が途中で切れます"},
         {"long-group", kHead + kMacros + "[Group]\r\nInstallToMainGroup=yes\r\nGroupName=" + std::string(31, 'g') + "\r\n",
-         Level::warning, "Group", "GroupName", "30 ﾊﾞｲﾄを超える"},
+         Level::warning, "Group", "GroupName", "先頭の 30 ﾊﾞｲﾄだけ"},
         {"no-title", S + "[Install Macros]\r\nFileName1=a.mac\r\n",
          Level::warning, "Install Macros", "MacroTitle1", "項目名が空"},
         {"main-y", kHead + kMacros + "[Group]\r\nInstallToMainGroup=y\r\nGroupName=G\r\n",
-         Level::note, "Group", "InstallToMainGroup", "\"yes\" ではない"},
+         Level::note, "Group", "InstallToMainGroup", "yes だけです"},
         {"renames", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\b.mac\r\n",
-         Level::note, "Install Macros", "Path1", "ﾌｧｲﾙ名が変わります"},
+         Level::note, "Install Macros", "Path1", "名前を変えてｺﾋﾟｰします"},
         {"no-group-name", kHead + kMacros, Level::note, "Group", "GroupName", "名前が付きません"},
+
+        // Misspelt names: the one finding is at the misspelt line, with the
+        // name meant, and the rest of the file is read as if it were right.
+        {"section-misspelt", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\macrodir\\Checked\\\r\n"
+                                           "[Shell Execute]\r\nFileName=\\macrodir\\Checked\\b.txt\r\n",
+         Level::warning, "Shell Execute", "", "[ShellExecute] ではありませんか？"},
+        // A kept entry carries the removal walk of [UnInstall Files] over its gap,
+        // in the misspelt section as in the right one.
+        {"uninstall-misspelt", S + kMacros + "[Uninstal Files]\r\nFileName1=x.log\r\nPath1=\\macrodir\\Checked\\\r\n"
+                                             "UnInstallOption2=1\r\nFileName3=y.log\r\n",
+         Level::warning, "Uninstal Files", "", "[UnInstall Files] ではありませんか？"},
+        {"folders-misspelt", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n") + kTen +
+                                 kGroup + "[MakeDirectory]\r\n1=\\macrodir\\Checked\r\n",
+         Level::warning, "MakeDirectory", "", "[Make Directory] ではありませんか？"},
+        {"macros-misspelt", S + "[Install Macro]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\n",
+         Level::error, "Install Macro", "", "[Install Macros] ではありませんか？ 名前が違うので、SETUP.EXE はこのｾｸｼｮﾝを読みません。SETUP.EXE は「ﾏｸﾛﾌｧｲﾙの情報"},
+        {"head-misspelt", "[Zentrope Macro Set up]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n" +
+                              kOwnInfo + kMacros + kGroup,
+         Level::error, "Zentrope Macro Set up", "", "「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので"},
+        {"info-misspelt", kHeadBare + "UnInstalInfoPath=\\macrodir\\Checked\\\r\n" + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "UnInstalInfoPath", "UnInstallInfoPath ではありませんか？"},
+        {"version-misspelt", head("SetupVerson=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "SetupVerson", "SetupVersion ではありませんか？"},
+        {"path-misspelt", S + kTen.substr(0, kTen.find("Path5=")) + "Pass5" + kTen.substr(kTen.find("Path5=") + 5),
+         Level::warning, "Install Macros", "Pass5", "Path5 ではありませんか？"},
+        {"file-misspelt", S + kTen.substr(0, kTen.find("FileName4=")) + "FileNmae4" + kTen.substr(kTen.find("FileName4=") + 9),
+         Level::warning, "Install Macros", "FileNmae4", "FileName4 ではありませんか？"},
+        {"title-misspelt", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitel1=A\r\n",
+         Level::warning, "Install Macros", "MacroTitel1", "MacroTitle1 ではありませんか？"},
+        {"unknown-key", S + kMacros + "[ShellExecute]\r\nColour=red\r\n",
+         Level::warning, "ShellExecute", "Colour", "SETUP.EXE の知らない名前なので、この行は読まれません"},
+        {"unknown-section", S + kMacros + "[Notes]\r\nFileName1=x\r\n",
+         Level::warning, "Notes", "", "SETUP.EXE の知らない名前なので、このｾｸｼｮﾝは読まれません"},
+        {"before-any-section", "Author=Kita\r\n" + S + kMacros,
+         Level::warning, "", "Author", "ｾｸｼｮﾝより前にある", true, 1},
+        {"no-equals", S + kMacros + "FileName2 b.mac\r\n",
+         Level::warning, "Install Macros", "FileName2 b.mac", "= がない行です", true, 12},
+
+        // Repeats, comments after values, the file's encoding.
+        {"section-twice", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\n[Install Macros]\r\nFileName2=a.mac\r\nMacroTitle2=B\r\n",
+         Level::warning, "Install Macros", "", "同じｾｸｼｮﾝが 9 行目にもあります"},
+        {"key-twice", S + kMacros + "MacroTitle1=B\r\n",
+         Level::warning, "Install Macros", "MacroTitle1", "同じｷｰが 11 行目にもあります。SETUP.EXE は 11 行目の値だけを使い"},
+        {"comment-after-value", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=行番号 ; 番号付け\r\n",
+         Level::warning, "Install Macros", "MacroTitle1", "; で注釈になるのは行の先頭だけです"},
+        {"utf-8", "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\r\n"
+                  "InternalName=KitaYuki.X\r\nMacroVersion=1\r\n" + kOwnInfo + kMacros + kGroup,
+         Level::error, "", "UTF-8", "ｼﾌﾄJIS で (BOM なしで) 保存し直してください", true, 3},
+        {"byte-order-mark", "\xEF\xBB\xBF" + S + kMacros,
+         Level::error, "", "BOM", "BOM なしで保存し直してください", true, 1},
+
+        // Values the installer takes but the author did not mean.
+        {"empty-setup-name", head("SetupVersion=30\r\nSetupName=\r\nInternalName=KitaYuki.X\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "SetupName", "空行になって始まります"},
+        {"launch-not-installed", S + kMacros + "[ShellExecute]\r\nFileName=\\macrodir\\Checked\\readme.txt\r\n",
+         Level::warning, "ShellExecute", "FileName", "MACRO\\Checked\\readme.txt (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) はどのｴﾝﾄﾘもｲﾝｽﾄｰﾙしない"},
+        {"launch-in-editor-folder", S + kMacros + "[ShellExecute]\r\nFileName=\\zentropedir\\notes.txt\r\n",
+         Level::warning, "ShellExecute", "FileName", "どのｴﾝﾄﾘもｲﾝｽﾄｰﾙしない"},
+        {"token-without-backslash", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodirChecked\\\r\n",
+         Level::warning, "Install Macros", "Path1", "\\macrodir の後に \\ がありません。"},
+        {"folder-without-token", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=C:\\Tools\r\n",
+         Level::warning, "Make Directory", "2", "MACRO\\C:\\Tools (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) になり、使えません"},
+        {"info-default", kHeadBare + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "UnInstallInfoPath がないので"},
+        {"info-macro-folder", kHeadBare + "UnInstallInfoPath=\\macrodir\\\r\n" + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "互いのｱﾝｲﾝｽﾄｰﾙを壊します"},
+        {"info-editor-folder", kHeadBare + "UnInstallInfoPath=\\zentropedir\\\r\n" + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "UnInstallInfoPath", "[Make Directory] で作ってください"},
+        {"generic-name", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=Macros\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::note, "Zentrope Macro Setup", "InternalName", "作者名を入れてください"},
+        {"short-name", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=CK\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::note, "Zentrope Macro Setup", "InternalName", "この名前だけで見分ける"},
     };
 }
 
@@ -186,7 +280,10 @@ TEST(ZmsCheck, EachFaultyPackageGivesExactlyItsFinding) {
         SCOPED_TRACE(c.name);
         int code = -1;
         auto seen = check(write_package(c.name, c.zms, c.with_program), &code);
-        ASSERT_EQ(seen.size(), 1u) << described(seen);
+        if (seen.size() != 1u) {  // every case is told, not only the first that fails
+            ADD_FAILURE() << seen.size() << " findings: " << described(seen);
+            continue;
+        }
         EXPECT_EQ(int(seen[0].level), int(c.level));
         EXPECT_EQ(seen[0].section, c.section);
         EXPECT_EQ(seen[0].key, c.key);
@@ -195,7 +292,9 @@ TEST(ZmsCheck, EachFaultyPackageGivesExactlyItsFinding) {
 
         std::string text = lower(c.zms);
         std::string section_line = "[" + lower(c.section) + "]";
-        if (c.section[0] == '\0' || text.find(section_line) == std::string::npos) {
+        if (c.line) {
+            EXPECT_EQ(seen[0].line, c.line);
+        } else if (c.section[0] == '\0' || text.find(section_line) == std::string::npos) {
             EXPECT_EQ(seen[0].line, 0u);
         } else if (text.find("\n" + lower(c.key) + "=") != std::string::npos) {
             EXPECT_EQ(lower(line_of(c.zms, seen[0].line)).rfind(lower(c.key) + "=", 0), 0u)
@@ -220,7 +319,7 @@ TEST(ZmsCheck, UninstallInfoFolderThatNothingMakesIsAnError) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         std::string info = r.info[0] ? std::string("UnInstallInfoPath=") + r.info + "\r\n" : "";
-        auto seen = check(write_package(r.name, kHead + info + kMacros + kGroup + "[Make Directory]\r\n" + r.folders));
+        auto seen = check(write_package(r.name, kHeadBare + info + kMacros + kGroup + "[Make Directory]\r\n" + r.folders));
         int errors = 0;
         for (const auto& s : seen)
             if (s.key == "UnInstallInfoPath" && s.level == Level::error) ++errors;
@@ -244,7 +343,7 @@ TEST(ZmsCheck, PathsAreMeasuredInCharactersAgainstTheSystemLimit) {
     std::string wide;
     for (int i = 0; i < 120; ++i) wide += "表";  // 240 bytes, 120 characters
     seen = check(write_package("wide-path", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\" +
-                                                wide + "\\\r\n[Make Directory]\r\n1=\\zentropedir\\" + wide + "\r\n"));
+                                                wide + "\\\r\n[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\zentropedir\\" + wide + "\r\n"));
     EXPECT_TRUE(seen.empty()) << described(seen);
 }
 
@@ -256,7 +355,7 @@ TEST(ZmsCheck, FindingsComeInLineOrder) {
                                     false));
     std::string order;
     for (const auto& s : seen) order += std::to_string(s.line) + " " + s.key + "; ";
-    EXPECT_EQ(order, "0 SETUP.EXE; 2 InstallToMainGroup; 4 MacroTitle1; 6 FileName3; 7 InternalName; ");
+    EXPECT_EQ(order, "0 SETUP.EXE; 2 InstallToMainGroup; 4 MacroTitle1; 6 FileName3; 7 InternalName; 7 SetupName; 7 UnInstallInfoPath; ");
 }
 
 // A file SETUP.EXE would not take, or cannot be read, gives one error alone.
@@ -348,21 +447,28 @@ TEST(ZmsCheck, LinesAreWhereTheProfileFunctionsFindTheKey) {
 }
 
 // The program itself: lines on standard output, the summary, the exit code,
-// and SETUP.ZMS of the current folder when no parameter is given.
+// SETUP.ZMS of the current folder when no parameter is given, and a path in
+// double quotes as Explorer and editors pass one with blanks.
 TEST(ZmsCheck, ProgramPrintsFindingsAndSummary) {
     char exe[MAX_PATH];
     if (!GetEnvironmentVariableA("ZMSCHECK_EXE_PATH", exe, MAX_PATH)) GTEST_SKIP();
-    std::string path = write_package("program", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nFileName3=b.txt\r\n");
+    const std::string zms = S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nFileName3=b.txt\r\n";
+    std::string path = write_package("program", zms);
     std::string folder = path.substr(0, path.rfind('\\'));
+    std::string blank = write_package("with blank", zms);
+    const std::string program = "\"" + std::string(exe) + "\" ";
     struct Run { std::string command; int code; std::string must_show, last; } runs[] = {
-        {"\"" + std::string(exe) + "\" " + path, 1,
-         path + "(13): warning: [Install Files] FileName3: これより前に空の FileName があるので",
-         path + ": error 0, warning 1, note 0\r\n"},
-        {"\"" + std::string(exe) + "\"", 1, "(13): warning: ", "error 0, warning 1, note 0\r\n"},
-        {"\"" + std::string(exe) + "\" " + folder + "\\GONE.ZMS", 2,
-         folder + "\\GONE.ZMS: error: ﾌｧｲﾙが見つかりません。\r\n", "error 1, warning 0, note 0\r\n"},
+        {program + path, 1,
+         path + "(14): 警告: [Install Files] FileName3: この前に FileName のない番号があり",
+         path + ": ｴﾗｰ 0 件、警告 1 件、注意 0 件\r\n"},
+        {program, 1, "(14): 警告: ", "ｴﾗｰ 0 件、警告 1 件、注意 0 件\r\n"},
+        {program + "\"" + blank + "\"", 1, blank + "(14): 警告: ", blank + ": ｴﾗｰ 0 件、警告 1 件、注意 0 件\r\n"},
+        {program + "\"" + blank + "\" ", 1, blank + "(14): 警告: ", blank + ": ｴﾗｰ 0 件、警告 1 件、注意 0 件\r\n"},
+        {program + folder + "\\GONE.ZMS", 2,
+         folder + "\\GONE.ZMS: ｴﾗｰ: ﾌｧｲﾙが見つかりません。\r\n", "ｴﾗｰ 1 件、警告 0 件、注意 0 件\r\n"},
     };
     for (const Run& r : runs) {
+        SCOPED_TRACE(r.command);
         ConsoleRun run = run_console(r.command, folder);
         ASSERT_TRUE(run.started) << r.command;
         EXPECT_EQ(int(run.exit_code), r.code) << run.output;
@@ -370,6 +476,25 @@ TEST(ZmsCheck, ProgramPrintsFindingsAndSummary) {
         ASSERT_GE(run.output.size(), r.last.size());
         EXPECT_EQ(run.output.substr(run.output.size() - r.last.size()), r.last) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;  // one finding, the summary
+    }
+}
+
+// Asked for help, or started where there is nothing to check, it says how it
+// is used instead of reporting a missing file.
+TEST(ZmsCheck, ProgramPrintsItsUsage) {
+    char exe[MAX_PATH];
+    if (!GetEnvironmentVariableA("ZMSCHECK_EXE_PATH", exe, MAX_PATH)) GTEST_SKIP();
+    std::string empty = folder_for("no-package");
+    DeleteFileA((empty + "\\SETUP.ZMS").c_str());
+    for (const char* parameter : {"/?", "-h", ""}) {
+        SCOPED_TRACE(parameter);
+        ConsoleRun run = run_console("\"" + std::string(exe) + "\" " + parameter, empty);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(int(run.exit_code), 2) << run.output;
+        EXPECT_EQ(run.output.rfind("ZMSCHECK.EXE: ﾏｸﾛﾊﾟｯｹｰｼﾞの", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("使い方: ZMSCHECK.EXE [SETUP.ZMS のﾊﾟｽ]"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("終了ｺｰﾄﾞ: 0 問題なし、1 警告か注意だけ、2 ｴﾗｰあり"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("見つかりません"), std::string::npos) << run.output;
     }
 }
 

@@ -1,0 +1,98 @@
+#include "driver/write_access.h"
+
+#include "base/cp932_text.h"
+#include "package/entry_paths.h"
+#include "package/package_file.h"
+#include "package/section_reader.h"
+#include "platform/files.h"
+#include "platform/folder_access.h"
+#include "ui/message_dialogs.h"
+#include "ui/texts.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kPerUserMacroFolder[] = "\\Zentrope\\MACRO";
+
+// The folder itself when it exists, else the nearest folder above it that
+// does, which is where it will be made. False when none exists (a drive
+// that is not there): the run meets that on its own, as before.
+bool existing_folder_at_or_above(const char* folder, char (&out)[kPathBuffer]) {
+    if (!copy_text(out, folder)) return false;
+    // The probe's name is joined with a backslash: "C:" stands for the root.
+    while (!platform::is_folder(out)) {
+        long cut = last_backslash(out);
+        if (cut <= 0) return false;
+        out[cut] = '\0';
+    }
+    return true;
+}
+
+bool refuse_folder(const char* folder) {
+    show_box_naming(text_folder_not_writable_head, folder, text_folder_not_writable_tail,
+                    MB_ICONWARNING);
+    return false;
+}
+
+// True when the folder (or where it will be made) takes a new file; false
+// after the message naming it.
+bool check_folder(const char* folder) {
+    char existing[kPathBuffer];
+    if (!existing_folder_at_or_above(folder, existing)) return true;
+    if (platform::can_create_file_in(existing)) return true;
+    return refuse_folder(folder);
+}
+
+// The folder of a file path.
+bool check_folder_of(const char* path) {
+    char folder[kPathBuffer];
+    if (!copy_folder_part(folder, path)) return true;
+    return check_folder(folder);
+}
+
+// The target folders of entries 1..count of a section; an entry that cannot
+// be resolved fails later with its own message.
+bool check_entry_targets(const SetupContext& context, const char* section, int count) {
+    const SectionReader entries(context.package_path, section);
+    for (int n = 1; n <= count; ++n) {
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char target[kPathBuffer];
+        if (resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved)
+            return true;
+        if (!expand_in_macro_folder(target, editor_folder_text(context), context.macro_folder))
+            return true;
+        if (!check_folder_of(target)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void choose_per_user_macro_folder(SetupContext& context) {
+    const char* editor = editor_folder_text(context);
+    if (!context.make_macro_folder || !platform::is_folder(editor) ||
+        platform::can_create_file_in(editor))
+        return;
+    char folder[kPathBuffer];
+    if (platform::get_app_data_folder(folder, sizeof folder) != platform::AnsiPath::ok ||
+        folder[0] == '\0' || !append_text(folder, kPerUserMacroFolder))
+        return;
+    copy_text(context.macro_folder, folder);
+    context.per_user_macro_folder = true;
+}
+
+bool check_folders_writable(const SetupContext& context) {
+    if (context.make_macro_folder && !check_folder(context.macro_folder)) return false;
+    if (!check_entry_targets(context, kSectionInstallMacros, context.macro_count)) return false;
+    int file_count = count_entries(context.package_path, kSectionInstallFiles);
+    if (!check_entry_targets(context, kSectionInstallFiles, file_count)) return false;
+    return check_folder_of(context.package_copy_path);
+}
+
+void make_per_user_macro_parent(const SetupContext& context) {
+    char parent[kPathBuffer];
+    if (copy_folder_part(parent, context.macro_folder)) platform::create_directory(parent);
+}
+
+}  // namespace setup
