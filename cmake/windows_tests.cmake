@@ -118,7 +118,8 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 # 9.5 KB), the side pictures drawn for their frames at every scale, long
 # paths shortened to fit, copies that leave the window answering, and the
 # entry in the user's list of installed programs (about 8 KB of code).
-# 3 KiB more for runs that fail or are cut off: copies put in place only
+# 3 KiB more (SETUP.EXE grows by 5,120 bytes; the rest came out of the
+# room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
 # the messages that name what a run could not do.
