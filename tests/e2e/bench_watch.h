@@ -5,21 +5,12 @@
 
 #include <windows.h>
 
+#include "tests/common/clock_ms.h"
+
 #include <string>
 #include <vector>
 
 namespace e2e {
-
-inline double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 struct FoundWindows {
     DWORD process;
