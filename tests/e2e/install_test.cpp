@@ -711,7 +711,7 @@ TEST_F(Install, RunAfterACutOffInstallUsesItsSlotsAndCountsOnce) {
     std::string pkg = package(text);
     for (const auto& [name, value] : std::map<std::string, std::uint32_t>{
              {"1", 1}, {"2", 2}, {"CountedUp", 1}})
-        set_value(HKEY_CURRENT_USER, kRecordKey.substr(5, kRecordKey.size() - 6), name, REG_DWORD,
+        set_value(HKEY_CURRENT_USER, kRecord.substr(5, kRecord.size() - 6), name, REG_DWORD,
                   dword_bytes(value));
     write_file(macro_ + "\\a.mac", "macro a");
     write_file(macro_ + "\\b.mac", "macro b");
