@@ -226,8 +226,8 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 }  // namespace
 
 void install_package(SetupContext& context) {
-    const InstallPlan plan = plan_install(context.mode == SetupMode::update, context.files_only,
-                                          context.slot_choice.group);
+    const InstallPlan plan = plan_install(context.mode == SetupMode::update,
+                                          context.pass_state.files_only, context.slot_choice.group);
     if (!check_folders_writable(context)) return;
     if (context.make_macro_folder && !establish_macro_folder(context)) return;
     create_listed_folders(context);

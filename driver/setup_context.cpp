@@ -5,10 +5,8 @@ namespace setup {
 void reset_pass_fields(SetupContext& context) {
     SetupContext fresh;
     fresh.instance = context.instance;
-    fresh.editor_presence = context.editor_presence;
+    fresh.pass_state = context.pass_state;
     fresh.overwrite_all = context.overwrite_all;
-    fresh.files_only = context.files_only;
-    fresh.confirmed_mode = context.confirmed_mode;
     fresh.run_lock = context.run_lock;
     release_context(context);
     context = fresh;
