@@ -12,7 +12,9 @@
 #     creating anyone.
 # Usage: unprivileged-tests.sh BUILD_FOLDER [test program arguments...]
 # GTEST_* variables of the caller reach the test program.
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails says which, as the Wine session's own steps write to logs.
+trap 'echo "unprivileged-tests: line $LINENO: \"$BASH_COMMAND\" failed with status $?" >&2' ERR
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" = --inside ]; then
