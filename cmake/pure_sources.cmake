@@ -10,5 +10,7 @@ set(SETUP_PURE_SOURCES
     registration/menu_slots.cpp
     ui/file_description.cpp
     ui/progress_status.cpp
+    ui/shortened_path.cpp
+    ui/side_picture.cpp
     ui/text_format.cpp
 )

@@ -74,6 +74,13 @@ add_dependencies(e2e_unprivileged_tests setup)
 add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivileged-tests.sh
     ${CMAKE_BINARY_DIR})
 
+# The dialogs at 100, 150 and 200 % display scale, in a Wine session of
+# their own (the scale is the session's).
+add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display-scales.sh
+    ${CMAKE_BINARY_DIR}/display-scales
+    wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
+    --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
+
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
 # 48 KiB, and 4.5 KiB more (sections grow in steps of 512 bytes) for what
@@ -82,8 +89,12 @@ add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivil
 # short paths of the program's own folder, the refusal of a run as another
 # user than the desktop's, the UTF-8 package message, the section reader's
 # own trimming, the supported systems of the manifest, and the refusal of
-# another package's copy.
-set(SETUP_SIZE_LIMIT 52736)
+# another package's copy. 20 KiB more for displays of 150 and 200 % and for
+# long copies: the icon's 32-bit images from 16 to 256 pixels (about
+# 9.5 KB), the side pictures drawn for their frames at every scale, long
+# paths shortened to fit, copies that leave the window answering, and the
+# entry in the user's list of installed programs (about 8 KB of code).
+set(SETUP_SIZE_LIMIT 73216)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

@@ -259,6 +259,7 @@ void install_package(SetupContext& context) {
     write_installed_users(context.package_copy_path, users);
     record_macro_version(record, context.package_version);
     close_install_record(record);
+    list_installed_package(context);
     close_progress_window(progress);
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);

@@ -43,6 +43,11 @@ void install_package(SetupContext& context);
 // another package (another InternalName). The run then writes nothing.
 bool refuse_copy_of_other_package(const SetupContext& context);
 
+// The package's entry in the system's list of installed programs of the
+// current user: written after an install or update, removed with the record.
+void list_installed_package(const SetupContext& context);
+void unlist_package(const SetupContext& context);
+
 // The uninstall with its confirmations: read_again or run_over.
 PassResult uninstall_package(SetupContext& context);
 // The uninstall's group step, after the menu list has been written back:

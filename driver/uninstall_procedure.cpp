@@ -88,10 +88,12 @@ PassResult uninstall_package(SetupContext& context) {
     std::uint32_t users = read_installed_users(context.package_copy_path);
     users = users > 1 ? users - 1 : 0;
     write_installed_users(context.package_copy_path, users);
+    // The list keeps the package while its files stay for other users.
     if (users != 0) {
         show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
     }
+    unlist_package(context);
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
         show_uninstall_notice(context.instance, text_files_kept);

@@ -45,6 +45,9 @@ LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey
 // data may be null to learn the size; size is in and out as for RegQueryValueExA.
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size);
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size);
+// RegSetValueExW of a REG_SZ value from a code page 932 text, so that the
+// text reads the same whatever the system's ANSI code page is.
+LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
 

@@ -3,6 +3,8 @@
 // so they read correctly whatever the system's ANSI code page is.
 #pragma once
 
+#include <cstdint>
+
 #include <windows.h>
 
 namespace platform {
@@ -27,10 +29,39 @@ void invalidate_dlg_item(HWND dialog, int control);
 LONG_PTR get_dialog_user_data(HWND dialog);
 void set_dialog_user_data(HWND dialog, LONG_PTR value);
 
+// Whether the text, drawn as a static text control draws it (its font,
+// wrapped at its width), fits the control's client area.
+bool text_fits_control(HWND dialog, int control, const char* text);
+
 // SetWindowTextW on the control, after conversion from code page 932.
 bool set_dlg_item_text(HWND dialog, int control, const char* text);
 LRESULT send_dlg_item_message(HWND dialog, int control, UINT message, WPARAM wparam,
                               LPARAM lparam);
+
+// The dots per inch of the display the window is on (GetDpiForWindow where
+// the system has it, the screen's LOGPIXELSX otherwise).
+unsigned window_dpi(HWND window);
+// The first child window of the dialog that is a static bitmap control.
+HWND find_picture_control(HWND dialog);
+// Gives a child window the place of a rectangle in the dialog's units
+// (MapDialogRect, then SetWindowPos).
+bool place_in_dialog_units(HWND dialog, HWND child, int x, int y, int width, int height);
+// The size of the window's client area; false when it has none.
+bool get_client_size(HWND window, int& width, int& height);
+// A top-down 32-bit DIB section; `bits` receives its pixels (0x00RRGGBB).
+HBITMAP create_dib_section_32(int width, int height, std::uint32_t*& bits);
+// STM_SETIMAGE with a bitmap; the bitmap the control showed before.
+HBITMAP set_static_bitmap(HWND control, HBITMAP bitmap);
+void delete_bitmap(HBITMAP bitmap);
+bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Handles the messages waiting for the thread's windows, painting and sent
+// messages included, without waiting; keyboard and mouse input inside the
+// windows is taken and dropped, so that nothing typed or clicked meanwhile
+// reaches a later question. The frames (moving a window) still answer.
+void handle_messages_dropping_input();
+// Removes every key and mouse message still waiting for the thread.
+void discard_pending_input();
 
 // Registers the common control classes the dialogs use (the progress bar).
 void init_common_controls();

@@ -20,6 +20,11 @@
 // Message dialogs.
 #define IDC_SEPARATOR           1000
 #define IDC_MESSAGE_TEXT        1001
+// The side picture's frame in dialog units; the picture is drawn to fill it.
+#define SIDE_FRAME_X            7
+#define SIDE_FRAME_Y            7
+#define SIDE_FRAME_W            33
+#define SIDE_FRAME_H            135
 
 // Progress window.
 #define IDC_PROGRESS_BAR        1002

@@ -38,12 +38,21 @@ else
     shots=$build/demo/screenshots
     rm -rf "$shots"
     mkdir -p "$shots"
-    E2E_SCREENSHOTS=$shots wine "$build/e2e_tests.exe" --gtest_filter='Demo.*'
+    E2E_SCREENSHOTS=$shots wine "$build/e2e_tests.exe" --gtest_filter='Demo.*' \
+        --setup-exe="$build/SETUP.EXE" --resources="$PWD/resources" --sample="$PWD/sample"
+    wine_session_stop
+    trap - EXIT
+    # The same dialogs, with the overwrite question and the progress window,
+    # at 100, 150 and 200 % display scale: one folder per scale.
+    scripts/at-display-scales.sh "$build/demo-scales" bash -c '
+        mkdir -p "$0/$E2E_DPI"
+        E2E_SCREENSHOTS=$0/$E2E_DPI wine "$1/e2e_tests.exe" --gtest_filter="Demo.*:DisplayScale.*" \
+            --setup-exe="$1/SETUP.EXE" --resources="$2/resources" --sample="$2/sample"' \
+        "$shots" "$build" "$PWD"
     # One folder per run of the program: install/, then uninstall/.
-    for f in "$shots"/*/*.bmp; do
-        [ -e "$f" ] || continue
+    find "$shots" -name '*.bmp' | while read -r f; do
         convert "$f" "${f%.bmp}.png" && rm -f "$f"
     done
     echo "Screenshots of every dialog: $shots"
-    (cd "$shots" && ls */)
+    (cd "$shots" && find . -name '*.png' | sort)
 fi

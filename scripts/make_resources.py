@@ -5,7 +5,7 @@
       Redraws, into resources/ next to this script's parent folder:
         setup_side.bmp      side picture of the setup family (bitmap 102)
         uninstall_side.bmp  side picture of the uninstall family (bitmap 103)
-        setup.ico           the program icon (32 x 32 and 16 x 16, 4 bits per pixel)
+        setup.ico           the program icon (16 to 256 pixels, 32-bit colour)
       The drawings below are their readable source: change them here and run
       the script again. resources/resource_ids.h is not generated; the script
       only checks that the side-mark constants there agree with the ones below.
@@ -41,6 +41,7 @@ import os
 import re
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.path.join(ROOT, "resources")
@@ -184,76 +185,122 @@ def bmp_file(rows):
 
 
 # --------------------------------------------------------------------------
-# Program icon: a blue rounded tile with a white "Z" and a lime corner
+# Program icon: a blue rounded tile with a white "Z" and a lime corner, in
+# 32-bit colour with an alpha channel, drawn at each size from the same
+# shapes (4 x 4 samples a pixel, so edges are smooth, never scaled images)
 # --------------------------------------------------------------------------
 
-def icon_pixels(size):
-    """(colour rows, transparency rows) for a size x size icon."""
-    s = size / 32.0
-    radius = 5 * s
-    colour = [[BLACK] * size for _ in range(size)]
-    transparent = [[True] * size for _ in range(size)]
+# Sizes of the icon. 16 and 32, the sizes of the caption and of the desktop at
+# 100 %, as 32-bit DIBs, which every system that shows 32-bit icons reads;
+# 24, 48 and 256, the sizes of 150 % and 200 % displays and of large views,
+# as PNG, which the systems that use those sizes read, at a small part of a
+# DIB's bytes (256 as a DIB alone would be 264 KB). Other sizes are made by
+# the system from the next larger image.
+ICON_DIB_SIZES = [16, 32]
+ICON_PNG_SIZES = [24, 48, 256]
+
+
+def icon_colour_at(u, v):
+    """(r, g, b, a) of the design at (u, v) in a 32 x 32 plane, or None."""
+    lo, hi, radius = 1.0, 31.0, 5.0
+    if not (lo <= u <= hi and lo <= v <= hi):
+        return None
+    cx = min(max(u, lo + radius), hi - radius)
+    cy = min(max(v, lo + radius), hi - radius)
+    d2 = (u - cx) ** 2 + (v - cy) ** 2
+    if d2 > radius ** 2:
+        return None
+    if d2 > (radius - 1.2) ** 2 or u < lo + 1.2 or u > hi - 1.2 or v < lo + 1.2 or v > hi - 1.2:
+        return (0x00, 0x00, 0x80)                      # navy rim
+    # the "Z", in a square from 7 to 25
+    g0, g1, bar = 7.0, 25.0, 4.0
+    if g0 <= u <= g1 and g0 <= v <= g1:
+        if v < g0 + bar or v > g1 - bar:
+            return (0xFF, 0xFF, 0xFF)
+        t = (v - g0 - bar) / (g1 - g0 - 2 * bar)
+        centre = g1 - t * (g1 - g0)
+        if abs(u - centre) <= 2.6:
+            return (0xFF, 0xFF, 0xFF)
+    if 23.0 <= u <= 28.0 and 23.0 <= v <= 28.0:
+        return (0x00, 0xFF, 0x00)                      # the "go" lamp
+    # top half blue, fading to navy below
+    k = min(1.0, max(0.0, (v - 4.0) / 24.0))
+    return (0x00, 0x00, int(round(0xFF - k * 0x7F)))
+
+
+def icon_rgba(size):
+    """Rows of (r, g, b, a), top row first, premultiplied nowhere."""
+    n = 4
+    scale = 32.0 / size
+    rows = []
     for y in range(size):
+        row = []
         for x in range(size):
-            # rounded square from (1,1) to (size-2, size-2)
-            lo, hi = 1, size - 2
-            if not (lo <= x <= hi and lo <= y <= hi):
-                continue
-            cx = min(max(x, lo + radius), hi - radius)
-            cy = min(max(y, lo + radius), hi - radius)
-            if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2 + 0.5:
-                continue
-            transparent[y][x] = False
-            edge = (x in (lo, hi) or y in (lo, hi)
-                    or (x - cx) ** 2 + (y - cy) ** 2 > (radius - 1) ** 2)
-            colour[y][x] = NAVY if edge else (BLUE if y < size / 2 else NAVY)
-            if not edge and y >= size / 2:
-                colour[y][x] = BLUE if (x + y) % 2 == 0 else NAVY
-    # the "Z"
-    g0, g1 = int(7 * s), int(24 * s)           # glyph box, square
-    bar = max(2, int(4 * s))
-    span = g1 - g0
-    for y in range(g0, g1 + 1):
-        for x in range(g0, g1 + 1):
-            on = y < g0 + bar or y > g1 - bar
-            if not on:
-                t = (y - g0 - bar) / float(max(1, span - 2 * bar))
-                centre = g1 - t * span
-                on = abs(x + 0.5 - centre) <= max(1.5, 2.5 * s)
-            if on:
-                colour[y][x] = WHITE
-    # a small lime square in the lower right corner (the "go" lamp)
-    l0, l1 = int(23 * s), int(27 * s)
-    for y in range(l0, l1 + 1):
-        for x in range(l0, l1 + 1):
-            colour[y][x] = LIME
-    return colour, transparent
+            acc = [0, 0, 0]
+            hits = 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = icon_colour_at((x + (sx + 0.5) / n) * scale,
+                                       (y + (sy + 0.5) / n) * scale)
+                    if c is not None:
+                        hits += 1
+                        for k in range(3):
+                            acc[k] += c[k]
+            if hits == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(int(round(acc[k] / hits)) for k in range(3)) +
+                           (int(round(255 * hits / (n * n))),))
+        rows.append(row)
+    return rows
 
 
-def icon_image(size):
-    colour, transparent = icon_pixels(size)
-    xor = pack_4bpp_rows(colour, size)
+def icon_dib(size):
+    rows = icon_rgba(size)
+    xor = bytearray()
+    for row in reversed(rows):
+        for r, g, b, a in row:
+            xor += bytes((b, g, r, a))
     mask_stride = ((size + 31) // 32) * 4
     mask = bytearray()
-    for row in reversed(transparent):
+    for row in reversed(rows):
         line = bytearray(mask_stride)
-        for x, t in enumerate(row):
-            if t:
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
                 line[x // 8] |= 0x80 >> (x % 8)
         mask.extend(line)
-    header = info_header(size, size * 2, len(xor) + len(mask), 16)
-    return header + palette_bytes() + xor + bytes(mask)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         len(xor) + len(mask), 0, 0, 0, 0)
+    return header + bytes(xor) + bytes(mask)
 
 
-def ico_file(sizes):
-    images = [icon_image(n) for n in sizes]
+def icon_png(size):
+    rows = icon_rgba(size)
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)                                  # filter: none
+        for px in row:
+            raw += bytes(px)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def ico_file():
+    images = [(n, icon_dib(n)) for n in ICON_DIB_SIZES]
+    images += [(n, icon_png(n)) for n in ICON_PNG_SIZES]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
-    for n, img in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", n % 256, n % 256, 16, 0, 1, 4,
+    for n, img in images:
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32,
                            len(img), offset)
         offset += len(img)
-    for img in images:
+    for _, img in images:
         out += img
     return bytes(out)
 
@@ -345,7 +392,7 @@ def main():
     self_check(setup_rows, uninstall_rows)
     write("setup_side.bmp", bmp_file(setup_rows))
     write("uninstall_side.bmp", bmp_file(uninstall_rows))
-    write("setup.ico", ico_file([32, 16]))
+    write("setup.ico", ico_file())
 
 
 def write_rc(source, output):

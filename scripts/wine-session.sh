@@ -83,9 +83,11 @@ session_wait_for() {
     done
 }
 
+# The file may not be there yet: Xvfb's shell opens it a moment after the
+# start, and grep's 2 for a missing file must not read as "never".
 session_display_ready() {
     kill -0 "$2" 2>/dev/null || { echo "wine-session: Xvfb ended" >&2; return 2; }
-    grep -qE '^[0-9]+$' "$1" 2>/dev/null
+    grep -qE '^[0-9]+$' "$1" 2>/dev/null || return 1
 }
 
 # The server works in the folder of its socket once it has made it.

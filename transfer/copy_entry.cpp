@@ -30,10 +30,16 @@ CopyOutcome copied(const char* target) {
     return CopyOutcome::copied;
 }
 
+// The copy under the progress window, which keeps answering meanwhile.
+bool copy_under(HWND progress_window, const char* source, const char* target, bool fail_if_exists) {
+    return platform::copy_file_reporting(source, target, fail_if_exists, report_copy_progress,
+                                         progress_window);
+}
+
 // The user chose to replace the file: a read-only one must not stop that.
-CopyOutcome overwrite(const char* source, const char* target) {
+CopyOutcome overwrite(HWND progress_window, const char* source, const char* target) {
     clear_read_only(target);
-    if (platform::copy_file(source, target, false)) return copied(target);
+    if (copy_under(progress_window, source, target, false)) return copied(target);
     return report_copy_failure(target);
 }
 
@@ -72,19 +78,19 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
             return report_copy_failure(target);
         return CopyOutcome::same_file;
     }
-    if (platform::copy_file(source, target, true)) return copied(target);
+    if (copy_under(progress_window, source, target, true)) return copied(target);
     if (platform::last_error() != platform::kErrorFileExists) return report_copy_failure(target);
     if (is_same_file(source, target)) return CopyOutcome::same_file;
 
-    if (overwrite_all) return overwrite(source, target);
+    if (overwrite_all) return overwrite(progress_window, source, target);
     switch (ask_overwrite(instance, progress_window, source, target)) {
     case OverwriteAnswer::cancel:
         show_box(text_setup_cancelled, MB_ICONINFORMATION);
         return CopyOutcome::cancelled;
     case OverwriteAnswer::replace:
-        return overwrite(source, target);
+        return overwrite(progress_window, source, target);
     case OverwriteAnswer::replace_all: {
-        CopyOutcome outcome = overwrite(source, target);
+        CopyOutcome outcome = overwrite(progress_window, source, target);
         overwrite_all = true;
         return outcome;
     }

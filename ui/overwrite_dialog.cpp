@@ -7,6 +7,7 @@
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
 #include "ui/file_description.h"
+#include "ui/shortened_path.h"
 #include "ui/text_format.h"
 #include "ui/texts.h"
 
@@ -34,11 +35,40 @@ void set_icon(HWND dialog, int control, HICON icon) {
     platform::send_dlg_item_message(dialog, control, STM_SETICON, WPARAM(icon), 0);
 }
 
+// The size at which the dialog shows its icons: the system's 32 pixels at
+// 100 %, in proportion at other scales, as the dialog's frames grow.
+int icon_size_of(HWND dialog) {
+    return int(32 * platform::window_dpi(dialog) / 96);
+}
+
+// An icon taken from its file at the size shown, rather than the system's
+// one size stretched; `fallback` stays when that cannot be had.
+HICON at_size(HICON fallback, const char* file, int index, int size) {
+    if (size <= 0) return fallback;
+    HICON sized = platform::extract_icon_sized(file, index, size);
+    if (!sized) return fallback;
+    platform::destroy_icon(fallback);
+    return sized;
+}
+
+struct ExistsField {
+    HWND dialog;
+    char text[kExistsBuffer];
+};
+
+bool fits_exists_field(const char* path, void* context) {
+    auto& field = *static_cast<ExistsField*>(context);
+    fill_format(field.text, text_file_exists_format, {text_arg(path)});
+    return platform::text_fits_control(field.dialog, IDC_OVERWRITE_EXISTS, field.text);
+}
+
 void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
     char shell_library[kSymbolFolderBuffer + 16];
     unsigned n = platform::get_system_directory(shell_library, kSymbolFolderBuffer);
     if (n > 0 && n < kSymbolFolderBuffer && append_text(shell_library, "\\SHELL32.DLL")) {
-        request.symbol = platform::extract_icon(request.instance, shell_library, kShellSymbolIndex);
+        request.symbol = at_size(
+            platform::extract_icon(request.instance, shell_library, kShellSymbolIndex),
+            shell_library, kShellSymbolIndex, icon_size_of(dialog));
         set_icon(dialog, IDC_OVERWRITE_SYMBOL, request.symbol);
     }
 
@@ -46,13 +76,22 @@ void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
     char source_copy[kPathBuffer];
     if (copy_text(source_copy, request.source)) {
         request.file_icon = platform::extract_associated_icon(request.instance, source_copy, 0);
+        char icon_file[kPathBuffer];
+        int index = 0;
+        if (platform::get_icon_location(request.source, icon_file, sizeof icon_file, index))
+            request.file_icon = at_size(request.file_icon, icon_file, index,
+                                        icon_size_of(dialog));
         set_icon(dialog, IDC_OVERWRITE_OLD_ICON, request.file_icon);
         set_icon(dialog, IDC_OVERWRITE_NEW_ICON, request.file_icon);
     }
 
-    char exists[kExistsBuffer];
-    fill_format(exists, text_file_exists_format, {text_arg(request.target)});
-    platform::set_dlg_item_text(dialog, IDC_OVERWRITE_EXISTS, exists);
+    // A path too long for the field loses its middle, so that its drive, its
+    // file name and the words after it show.
+    ExistsField field{dialog, {}};
+    char shown[kPathBuffer];
+    shorten_path_middle(shown, request.target, fits_exists_field, &field);
+    fill_format(field.text, text_file_exists_format, {text_arg(shown)});
+    platform::set_dlg_item_text(dialog, IDC_OVERWRITE_EXISTS, field.text);
 
     char description[kFileDescriptionBuffer];
     describe_file(description, request.target);
@@ -88,6 +127,8 @@ void describe_file(std::span<char> out, const char* path) {
 OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
                               const char* target) {
     OverwriteRequest request{instance, source, target, nullptr, nullptr};
+    // Keys and clicks made while the copies went on answer nothing here.
+    platform::discard_pending_input();
     INT_PTR answer = platform::dialog_box_param(instance, IDD_OVERWRITE, owner,
                                                 overwrite_dialog_proc,
                                                 reinterpret_cast<LPARAM>(&request));

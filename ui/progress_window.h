@@ -13,6 +13,9 @@ HWND open_progress_window(HINSTANCE instance, std::uint16_t total);
 void advance_progress(HWND window, int done, int total);
 // `path` is shown; `source` is the file about to be copied there.
 void show_copy_target(HWND window, const char* path, const char* source);
+// A platform::CopyProgress for copies made under the window (the window as
+// context, or null): keeps it answering and moves its bar with the bytes.
+void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* window);
 void close_progress_window(HWND window);
 
 }  // namespace setup

@@ -10,6 +10,70 @@ bool copy_file(const char* source, const char* target, bool fail_if_exists) {
     return CopyFileA(source, target, fail_if_exists ? TRUE : FALSE) != FALSE;
 }
 
+namespace {
+
+// A copy made on a thread of its own while the caller's thread goes on
+// answering its windows. The system reports the bytes through the progress
+// routine where it can; where it never calls the routine, the size the
+// target has reached so far tells them.
+struct CopyJob {
+    const char* source;
+    const char* target;
+    DWORD flags;
+    volatile LONG reported;  // the routine has been called
+    volatile LONG share;     // of the file copied, in 1/65536
+    DWORD error;
+    BOOL copied;
+};
+
+constexpr double kShareUnits = 65536.0;
+constexpr DWORD kReportMs = 50;
+
+DWORD CALLBACK note_progress(LARGE_INTEGER size, LARGE_INTEGER copied, LARGE_INTEGER,
+                             LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+    auto* job = static_cast<CopyJob*>(data);
+    double share = size.QuadPart > 0 ? double(copied.QuadPart) / double(size.QuadPart) : 1.0;
+    InterlockedExchange(&job->share, LONG(share * kShareUnits));
+    InterlockedExchange(&job->reported, 1);
+    return PROGRESS_CONTINUE;
+}
+
+DWORD WINAPI run_copy(void* data) {
+    auto* job = static_cast<CopyJob*>(data);
+    job->copied = CopyFileExA(job->source, job->target, note_progress, job, nullptr, job->flags);
+    job->error = job->copied ? ERROR_SUCCESS : GetLastError();
+    return 0;
+}
+
+std::uint64_t copied_so_far(const CopyJob& job, std::uint64_t size) {
+    std::uint64_t copied = 0;
+    if (job.reported)
+        copied = std::uint64_t(double(size) * double(job.share) / kShareUnits);
+    else
+        get_file_size(job.target, copied);
+    return copied < size ? copied : size;
+}
+
+}  // namespace
+
+bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
+                         CopyProgress progress, void* context) {
+    CopyJob job{source, target, DWORD(fail_if_exists ? COPY_FILE_FAIL_IF_EXISTS : 0), 0, 0, 0, FALSE};
+    std::uint64_t size = 0;
+    HANDLE thread = progress && get_file_size(source, size)
+                        ? CreateThread(nullptr, 0, run_copy, &job, 0, nullptr)
+                        : nullptr;
+    // Without a thread the copy is made here, the caller not answering meanwhile.
+    if (!thread) return CopyFileExA(source, target, nullptr, nullptr, nullptr, job.flags) != FALSE;
+    progress(0, size, context);
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, kReportMs, QS_ALLINPUT) != WAIT_OBJECT_0)
+        progress(copied_so_far(job, size), size, context);
+    CloseHandle(thread);
+    if (job.copied) progress(size, size, context);
+    SetLastError(job.error);
+    return job.copied != FALSE;
+}
+
 bool move_file(const char* source, const char* target) {
     return MoveFileA(source, target) != FALSE;
 }

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <cstdlib>
+
 #include "platform/system_library.h"
 
 namespace platform {
@@ -29,6 +31,21 @@ LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWO
 
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
     return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
+    int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
+    int names = MultiByteToWideChar(932, 0, name, -1, nullptr, 0);
+    if (n <= 0 || names <= 0) return ERROR_NO_UNICODE_TRANSLATION;
+    auto* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * std::size_t(n + names)));
+    if (!wide) return ERROR_NOT_ENOUGH_MEMORY;
+    wchar_t* wide_name = wide + n;
+    MultiByteToWideChar(932, 0, text, -1, wide, n);
+    MultiByteToWideChar(932, 0, name, -1, wide_name, names);
+    LONG status = RegSetValueExW(key, wide_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide),
+                                 DWORD(sizeof(wchar_t) * std::size_t(n)));
+    std::free(wide);
+    return status;
 }
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }

@@ -25,6 +25,30 @@ HICON extract_associated_icon(HINSTANCE instance, char* path, WORD index) {
     return extract ? extract(instance, path, &index) : nullptr;
 }
 
+HICON extract_icon_sized(const char* file, int index, int size) {
+    using Extract = UINT WINAPI(LPCSTR, int, int, int, HICON*, UINT*, UINT, UINT);
+    // In user32 since Windows 2000; looked up, as the import would keep
+    // older systems from starting the program.
+    auto* extract = system_function<Extract>("user32.dll", "PrivateExtractIconsA");
+    HICON icon = nullptr;
+    if (!extract || extract(file, index, size, size, &icon, nullptr, 1, 0) != 1) return nullptr;
+    return icon;
+}
+
+bool get_icon_location(const char* path, char* file, int file_size, int& index) {
+    auto* info_of = system_function<decltype(SHGetFileInfoA)>(kShell, "SHGetFileInfoA");
+    SHFILEINFOA info{};
+    if (!info_of || !info_of(path, 0, &info, sizeof info, SHGFI_ICONLOCATION) ||
+        info.szDisplayName[0] == '\0')
+        return false;
+    int n = 0;
+    while (info.szDisplayName[n] && n + 1 < file_size) file[n] = info.szDisplayName[n], ++n;
+    if (info.szDisplayName[n]) return false;
+    file[n] = '\0';
+    index = info.iIcon;
+    return true;
+}
+
 void destroy_icon(HICON icon) {
     if (icon) DestroyIcon(icon);
 }

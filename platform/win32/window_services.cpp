@@ -82,6 +82,23 @@ void set_dialog_user_data(HWND dialog, LONG_PTR value) {
     SetWindowLongPtrW(dialog, DWLP_USER, value);
 }
 
+bool text_fits_control(HWND dialog, int control, const char* text) {
+    HWND item = GetDlgItem(dialog, control);
+    RECT room;
+    if (!item || !GetClientRect(item, &room)) return true;
+    wchar_t* wide = widen(text);
+    if (!wide) return true;
+    HDC dc = GetDC(item);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(item, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    RECT need{0, 0, room.right, 0};
+    DrawTextW(dc, wide, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    std::free(wide);
+    return need.right <= room.right && need.bottom <= room.bottom;
+}
+
 bool set_dlg_item_text(HWND dialog, int control, const char* text) {
     wchar_t* wide = widen(text);
     BOOL ok = SetDlgItemTextW(dialog, control, wide ? wide : L"");
@@ -92,6 +109,88 @@ bool set_dlg_item_text(HWND dialog, int control, const char* text) {
 LRESULT send_dlg_item_message(HWND dialog, int control, UINT message, WPARAM wparam,
                               LPARAM lparam) {
     return SendDlgItemMessageW(dialog, control, message, wparam, lparam);
+}
+
+unsigned window_dpi(HWND window) {
+    using DpiForWindow = UINT WINAPI(HWND);
+    // In user32 since Windows 10, version 1607.
+    if (auto* dpi_for = system_function<DpiForWindow>("user32.dll", "GetDpiForWindow"))
+        if (UINT dpi = dpi_for(window)) return dpi;
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? unsigned(dpi) : 96;
+}
+
+HWND find_picture_control(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) return child;
+    return nullptr;
+}
+
+bool place_in_dialog_units(HWND dialog, HWND child, int x, int y, int width, int height) {
+    RECT r{x, y, x + width, y + height};
+    if (!child || !MapDialogRect(dialog, &r)) return false;
+    return SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool get_client_size(HWND window, int& width, int& height) {
+    RECT r;
+    if (!window || !GetClientRect(window, &r)) return false;
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    return width > 0 && height > 0;
+}
+
+HBITMAP create_dib_section_32(int width, int height, std::uint32_t*& bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    bits = static_cast<std::uint32_t*>(memory);
+    return bitmap;
+}
+
+HBITMAP set_static_bitmap(HWND control, HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(
+        SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+void delete_bitmap(HBITMAP bitmap) {
+    if (bitmap) DeleteObject(bitmap);
+}
+
+bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return PostMessageW(window, message, wparam, lparam) != FALSE;
+}
+
+void handle_messages_dropping_input() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        UINT m = message.message;
+        if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
+            continue;
+        // No loop of the program's waits for this: a quit stays for the next one.
+        if (m == WM_QUIT) {
+            PostQuitMessage(int(message.wParam));
+            return;
+        }
+        DispatchMessageW(&message);
+    }
+}
+
+void discard_pending_input() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
 }
 
 // comctl32 is no DLL the system always takes from its own folder, so it is

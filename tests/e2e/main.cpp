@@ -1,9 +1,14 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/common/framework_thread.h"
 #include "tests/e2e/rig.h"
 
 int main(int argc, char** argv) {
+    // The rig measures and captures windows in the display's own pixels,
+    // whatever its scale.
+    SetProcessDPIAware();
     testing::InitGoogleTest(&argc, argv);
     e2e::parse_rig_arguments(argc, argv);
     if (!start_framework_thread()) return 1;

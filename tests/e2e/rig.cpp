@@ -84,56 +84,20 @@ Pixels capture_screen(const RECT& r) {
     return p;
 }
 
-Pixels load_bitmap_file(const std::string& path) {
-    Pixels p;
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (!bitmap) return p;
-    BITMAP shape;
-    GetObject(bitmap, sizeof shape, &shape);
-    p.width = shape.bmWidth;
-    p.height = shape.bmHeight;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    p.colours.resize(std::size_t(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) p.colours[std::size_t(y) * p.width + x] = GetPixel(memory, x, y);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    return p;
-}
-
 int colour_distance(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
            std::abs(GetBValue(a) - GetBValue(b));
 }
 
-// How well a picture matches the screen region at its best small offset.
-long best_match(const Pixels& screen, const Pixels& picture) {
-    long best = -1;
-    for (int dy = 0; dy <= 4; ++dy)
-        for (int dx = 0; dx <= 4; ++dx) {
-            long same = 0;
-            for (int y = 0; y < picture.height && y + dy < screen.height; ++y)
-                for (int x = 0; x < picture.width && x + dx < screen.width; ++x)
-                    if (colour_distance(screen.at(x + dx, y + dy), picture.at(x, y)) < 24) ++same;
-            best = std::max(best, same);
-        }
-    return best;
-}
-
 enum class Family { setup, uninstall, unclear };
 
 // Which family's side picture a message dialog shows, once the screen shows
-// one of the two clearly; `unclear` gets the scores when it never does.
-Family read_family(HWND dialog, std::string& unclear) {
-    static Pixels setup_side = load_bitmap_file(g_paths.resources + "\\setup_side.bmp");
-    static Pixels uninstall_side = load_bitmap_file(g_paths.resources + "\\uninstall_side.bmp");
-    if (setup_side.colours.empty() || uninstall_side.colours.empty()) {
-        unclear = "side pictures not loaded from " + to_utf8(g_paths.resources);
-        return Family::unclear;
-    }
+// one of the two clearly; `unclear` gets the counts when it never does. The
+// pictures differ in their mark block alone, lime or red, colours found
+// nowhere else in either; the picture is drawn for its frame, so the block's
+// size follows the display's scale. `unfilled` receives the number of the
+// frame's pixels that show the dialog's background instead of the picture.
+Family read_family(HWND dialog, std::string& unclear, long& unfilled) {
     HWND picture = nullptr;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
@@ -141,24 +105,28 @@ Family read_family(HWND dialog, std::string& unclear) {
         unclear = "no side picture";
         return Family::unclear;
     }
-    // The pictures differ in a 20 x 20 mark block alone; the rest of the
-    // control may be clipped or framed, so a clear lead decides, once enough
-    // of either is painted.
-    const long enough = long(setup_side.colours.size()) * 4 / 10;
-    const long lead = 200;
-    long as_uninstall = 0, as_setup = 0;
+    const COLORREF lime = RGB(0, 255, 0), red = RGB(255, 0, 0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    long as_setup = 0, as_uninstall = 0;
     bool clear = wait_until(kReadBoundMs, [&] {
         RECT r;
-        GetWindowRect(picture, &r);
+        GetClientRect(picture, &r);
+        MapWindowPoints(picture, nullptr, reinterpret_cast<POINT*>(&r), 2);
         Pixels screen = capture_screen(r);
-        as_uninstall = best_match(screen, uninstall_side);
-        as_setup = best_match(screen, setup_side);
-        return std::max(as_uninstall, as_setup) >= enough && std::labs(as_uninstall - as_setup) >= lead;
+        as_setup = as_uninstall = unfilled = 0;
+        for (COLORREF c : screen.colours) {
+            if (colour_distance(c, lime) < 24) ++as_setup;
+            if (colour_distance(c, red) < 24) ++as_uninstall;
+            if (colour_distance(c, face) < 24) ++unfilled;
+        }
+        // The block (20 x 20 in the design, a little smaller in a narrow
+        // frame), and no trace of the other colour.
+        long more = std::max(as_setup, as_uninstall), less = std::min(as_setup, as_uninstall);
+        return more >= 12 * 12 && less * 20 < more;
     }, kRepaintPollMs);
     if (!clear) {
-        unclear = "side picture: pixels like the setup picture " + std::to_string(as_setup) +
-                  ", like the uninstall picture " + std::to_string(as_uninstall) + " (needed " +
-                  std::to_string(enough) + " and a lead of " + std::to_string(lead) + ")";
+        unclear = "side picture: lime pixels (setup) " + std::to_string(as_setup) +
+                  ", red pixels (uninstall) " + std::to_string(as_uninstall);
         return Family::unclear;
     }
     return as_uninstall > as_setup ? Family::uninstall : Family::setup;
@@ -171,22 +139,27 @@ long difference(const Pixels& a, const Pixels& b) {
     return sum;
 }
 
-// A standard icon as the system draws it on a plain background.
-Pixels drawn_icon(LPCSTR id, COLORREF background) {
+// A standard icon as the system draws it on a plain background, at the size
+// the box shows it (32 pixels at 100 %, more at larger scales).
+Pixels drawn_icon(LPCSTR id, COLORREF background, int size) {
     Pixels p;
-    p.width = p.height = 32;
+    p.width = p.height = size;
     HDC screen_dc = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen_dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, 32, 32);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, size, size);
     HGDIOBJ old = SelectObject(memory, bitmap);
     HBRUSH brush = CreateSolidBrush(background);
-    RECT all{0, 0, 32, 32};
+    RECT all{0, 0, size, size};
     FillRect(memory, &all, brush);
     DeleteObject(brush);
-    if (id) DrawIconEx(memory, 0, 0, LoadIconA(nullptr, id), 32, 32, 0, nullptr, DI_NORMAL);
-    p.colours.resize(32 * 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) p.colours[std::size_t(y) * 32 + x] = GetPixel(memory, x, y);
+    if (id) {
+        HICON icon = static_cast<HICON>(LoadImageA(nullptr, id, IMAGE_ICON, size, size, LR_SHARED));
+        if (!icon) icon = LoadIconA(nullptr, id);
+        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    p.colours.resize(std::size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) p.colours[std::size_t(y) * size + x] = GetPixel(memory, x, y);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -218,17 +191,19 @@ IconReading read_box_icon(HWND box) {
     bool clear = wait_until(kReadBoundMs, [&] {
         RECT r;
         GetWindowRect(icon, &r);
-        r.right = r.left + 32;
-        r.bottom = r.top + 32;
+        int size = std::min(r.right - r.left, r.bottom - r.top);
+        if (size < 32) size = 32;
+        r.right = r.left + size;
+        r.bottom = r.top + size;
         Pixels screen = capture_screen(r);
         if (screen.colours.empty()) return false;
         COLORREF background = screen.at(0, 0);
-        long bare = difference(screen, drawn_icon(nullptr, background));
+        long bare = difference(screen, drawn_icon(nullptr, background, size));
         scores = "icon differences (0 is a match):";
         long best = -1, second = -1;
         BoxIcon nearest = BoxIcon::unknown;
         for (const auto& c : candidates) {
-            long d = difference(screen, drawn_icon(c.id, background));
+            long d = difference(screen, drawn_icon(c.id, background, size));
             scores += std::string(" ") + c.name + "=" + std::to_string(d);
             if (best < 0 || d < best) {
                 second = best;
@@ -314,6 +289,7 @@ void bring_into_view(HWND window) {
 
 Shown describe_window(HWND window) {
     Shown s;
+    s.window = window;
     s.caption = window_text(window);
     s.has_close_box = (GetWindowLongW(window, GWL_STYLE) & WS_SYSMENU) != 0;
     std::set<int> ids;
@@ -331,7 +307,7 @@ Shown describe_window(HWND window) {
     bool has_cancel = ids.count(IDCANCEL) != 0;
     if (ids.count(1001) && ids.count(1000)) {
         s.text = s.controls[1001];
-        Family family = read_family(window, s.unclear);
+        Family family = read_family(window, s.unclear, s.picture_unfilled);
         if (family == Family::uninstall)
             s.kind = has_cancel ? Kind::uninstall_question : Kind::uninstall_notice;
         else if (family == Family::setup)
@@ -783,6 +759,18 @@ void reset_registry() {
     delete_tree(HKEY_CURRENT_USER, "Software\\Pelquorin");
     delete_tree(HKEY_CURRENT_USER, "Software\\Wexly");
     delete_tree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    // The packages' entries in the list of installed programs.
+    HKEY list;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUserUninstallList, 0, KEY_READ, &list) != ERROR_SUCCESS) return;
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(list, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (std::strncmp(name, kEntryPrefix, std::strlen(kEntryPrefix)) == 0) names.push_back(name);
+    }
+    RegCloseKey(list);
+    for (const std::string& n : names) delete_tree(HKEY_CURRENT_USER, std::string(kUserUninstallList) + "\\" + n);
 }
 
 void install_editor(const EditorSetup& setup) {

@@ -38,6 +38,8 @@ struct Shown {
     bool has_close_box = false;
     std::string progress_status;          // the progress window, when open behind
     std::string progress_target;
+    HWND window = nullptr;                // valid while the answerer runs
+    long picture_unfilled = -1;           // side picture frame pixels showing no picture
     std::string unclear;  // what the screen did not show clearly within the bound, with the scores
 };
 
@@ -133,6 +135,10 @@ inline const char kEnvKey[] = "Software\\Pelquorin\\Zentrope\\Env";
 inline const char kUninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 inline const char kRecordsKey[] = "Software\\Wexly\\ZenMacroSetup";
+// The current user's list of installed programs, and the prefix of the
+// names of the packages' entries in it.
+inline const char kUserUninstallList[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline const char kEntryPrefix[] = "ZenMacroSetup.";
 
 // Removes everything a run or an editor leaves in the registry.
 void reset_registry();

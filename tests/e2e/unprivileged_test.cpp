@@ -110,6 +110,8 @@ TEST_F(Unprivileged, AnEditorFolderThatTakesNoFileGetsAMacroFolderOfTheUsersOwn)
         std::string package = add_package(kPackage);
 
         RunResult r = run_agreeing(package + "\\SETUP.EXE");
+        // The progress window is recorded only when the rig happens to see it.
+        std::erase_if(r.shown, [](const Shown& s) { return s.kind == Kind::progress; });
 
         std::string macros = per_user_ + "\\MACRO";
         ASSERT_EQ(r.shown.size(), 3u) << r.transcript();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -579,20 +580,43 @@ TEST_F(ResourcesTest, TheProgramIconIsTheOnlyIconGroup) {
     EXPECT_EQ(dir.reserved, 0);
     EXPECT_EQ(dir.type, 1);
     ASSERT_EQ(group.size, sizeof(GroupIconDir) + dir.count * sizeof(GroupIconEntry));
-    bool has32 = false, has16 = false;
+    std::vector<int> sizes;
     for (WORD i = 0; i < dir.count; ++i) {
         GroupIconEntry e;
         std::memcpy(&e, group.data + sizeof dir + i * sizeof e, sizeof e);
         SCOPED_TRACE("icon image " + std::to_string(e.id));
-        if (e.width == 32 && e.height == 32) has32 = true;
-        if (e.width == 16 && e.height == 16) has16 = true;
-        EXPECT_TRUE(e.bit_count == 4 || e.bit_count == 8) << e.bit_count;
+        int size = e.width == 0 ? 256 : e.width;
+        EXPECT_EQ(e.height, e.width);
+        EXPECT_EQ(e.bit_count, 32) << "32-bit colour with an alpha channel";
         RawResource image = find_raw_any_language(RT_ICON, e.id);
         ASSERT_NE(image.data, nullptr);
         EXPECT_EQ(image.size, e.bytes);
+        // A DIB of the size named, or a PNG.
+        bool png = image.size > 8 && std::memcmp(image.data, "\x89PNG", 4) == 0;
+        if (!png) {
+            BITMAPINFOHEADER header;
+            ASSERT_GE(image.size, sizeof header);
+            std::memcpy(&header, image.data, sizeof header);
+            EXPECT_EQ(header.biWidth, size);
+            EXPECT_EQ(header.biBitCount, 32);
+        }
+        // The system reads it at its own size.
+        HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(image.data), image.size, TRUE,
+                                              0x00030000, size, size, LR_DEFAULTCOLOR);
+        ASSERT_NE(icon, nullptr) << (png ? "PNG" : "DIB") << " of " << size;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP shape{};
+        GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof shape, &shape);
+        EXPECT_EQ(shape.bmWidth, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+        sizes.push_back(size);
     }
-    EXPECT_TRUE(has32) << "a 32 x 32 image";
-    EXPECT_TRUE(has16) << "a 16 x 16 image";
+    // The caption's and the desktop's sizes at 100 %, 150 % and 200 %, and the largest view.
+    for (int size : {16, 24, 32, 48, 256})
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end()) << size << " x " << size;
     EXPECT_EQ(count_names(RT_ICON), dir.count) << "no icon images outside the group";
 }
 
@@ -607,6 +631,12 @@ TEST_F(ResourcesTest, TheManifestRunsAsInvokerWithCommonControls6) {
     EXPECT_NE(text.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos);
     EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(text.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
+    // Scaled by the system and drawn at the display's own resolution: per
+    // monitor, version 2 where there is one, the older forms elsewhere.
+    EXPECT_NE(text.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(text.find("xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""), std::string::npos);
+    EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_NE(text.find("xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\""), std::string::npos);
     EXPECT_TRUE(text.find("processorArchitecture=\"x86\"") != std::string::npos ||
                 text.find("processorArchitecture=\"*\"") != std::string::npos);
 }

@@ -1,0 +1,61 @@
+#include <cstdint>
+
+#include "base/cp932_text.h"
+#include "driver/setup_driver.h"
+#include "package/entry_paths.h"
+#include "package/package_file.h"
+#include "package/section_reader.h"
+#include "platform/files.h"
+#include "registration/uninstall_entry.h"
+
+namespace setup {
+
+namespace {
+
+// The bytes of the section's installed files, as they now stand at their
+// targets.
+std::uint64_t section_bytes(const SetupContext& context, const char* section, int count) {
+    const SectionReader entries(context.package_path, section);
+    std::uint64_t total = 0;
+    for (int n = 1; n <= count; ++n) {
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char target[kPathBuffer];
+        if (resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved)
+            continue;
+        std::uint64_t bytes = 0;
+        if (expand_in_macro_folder(target, editor_folder_text(context), context.macro_folder) &&
+            platform::get_file_size(target, bytes))
+            total += bytes;
+    }
+    return total;
+}
+
+std::uint64_t file_bytes(const char* path) {
+    std::uint64_t bytes = 0;
+    return platform::get_file_size(path, bytes) ? bytes : 0;
+}
+
+}  // namespace
+
+// Written once everything else is: the list shows only packages the program
+// copy can uninstall.
+void list_installed_package(const SetupContext& context) {
+    std::uint64_t bytes =
+        section_bytes(context, kSectionInstallMacros, context.macro_count) +
+        section_bytes(context, kSectionInstallFiles,
+                      count_entries(context.package_path, kSectionInstallFiles)) +
+        file_bytes(context.program_copy_path) + file_bytes(context.package_copy_path);
+    char folder[kPathBuffer];
+    copy_folder_part(folder, context.program_copy_path);
+    // In KB, rounded up; in floating point, as 64-bit division would bring
+    // in a runtime helper.
+    double kb = double(bytes) / 1024.0;
+    std::uint32_t size_kb = kb >= 4294967295.0 ? 0xFFFFFFFFu : std::uint32_t(kb);
+    if (double(size_kb) < kb) ++size_kb;
+    write_uninstall_entry({context.internal_name, context.setup_name, context.package_version,
+                           context.program_copy_path, folder, size_kb});
+}
+
+void unlist_package(const SetupContext& context) { delete_uninstall_entry(context.internal_name); }
+
+}  // namespace setup

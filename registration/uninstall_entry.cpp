@@ -1,0 +1,67 @@
+#include "registration/uninstall_entry.h"
+
+#include "base/cp932_text.h"
+#include "platform/registry.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kListKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr char kEntryPrefix[] = "ZenMacroSetup.";
+
+void set_dword(HKEY key, const char* name, std::uint32_t value) {
+    const unsigned char data[4] = {static_cast<unsigned char>(value),
+                                   static_cast<unsigned char>(value >> 8),
+                                   static_cast<unsigned char>(value >> 16),
+                                   static_cast<unsigned char>(value >> 24)};
+    platform::reg_set_value_ex(key, name, REG_DWORD, data, sizeof data);
+}
+
+}  // namespace
+
+void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntryNameBuffer]) {
+    join_texts(out, {kEntryPrefix, internal_name});
+}
+
+// The entry is reached below the list's key: the whole path of a long
+// InternalName is more than the ANSI registry calls take.
+void write_uninstall_entry(const UninstallEntry& entry) {
+    char name[kUninstallEntryNameBuffer];
+    uninstall_entry_name(entry.internal_name, name);
+    platform::RegistryKey list, key;
+    if (name[0] == '\0' ||
+        platform::reg_create_key_ex(HKEY_CURRENT_USER, kListKey, KEY_CREATE_SUB_KEY, list) !=
+            ERROR_SUCCESS ||
+        platform::reg_create_key_ex(list.get(), name, KEY_SET_VALUE, key) != ERROR_SUCCESS)
+        return;
+    // The list runs the command as it stands: the path is quoted, as it
+    // may hold blanks.
+    char command[kPathBuffer + 2];
+    join_texts(command, {"\"", entry.program_copy_path, "\""});
+    char version[kDecimalBuffer];
+    format_decimal(version, entry.version);
+    platform::reg_set_text_value_932(key.get(), "DisplayName", entry.display_name);
+    platform::reg_set_text_value_932(key.get(), "DisplayVersion", version);
+    platform::reg_set_text_value_932(key.get(), "UninstallString", command);
+    platform::reg_set_text_value_932(key.get(), "DisplayIcon", entry.program_copy_path);
+    platform::reg_set_text_value_932(key.get(), "InstallLocation", entry.install_location);
+    set_dword(key.get(), "EstimatedSize", entry.size_kb);
+    // The program offers no change and no repair: only the uninstall.
+    set_dword(key.get(), "NoModify", 1);
+    set_dword(key.get(), "NoRepair", 1);
+    platform::reg_flush_key(key.get());
+}
+
+void delete_uninstall_entry(const char* internal_name) {
+    char name[kUninstallEntryNameBuffer];
+    uninstall_entry_name(internal_name, name);
+    platform::RegistryKey list;
+    if (name[0] == '\0' ||
+        platform::reg_open_key_ex(HKEY_CURRENT_USER, kListKey, KEY_ALL_ACCESS, list) != ERROR_SUCCESS)
+        return;
+    platform::reg_delete_key(list.get(), name);
+    platform::reg_flush_key(list.get());
+}
+
+}  // namespace setup

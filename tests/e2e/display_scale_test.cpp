@@ -1,0 +1,266 @@
+// The dialogs at the display's scale: run at 96, 144 and 192 dots per inch
+// (scripts/display-scales.sh sets the scale and names it in E2E_DPI; the
+// plain suite runs this at its own scale), every dialog of an install and
+// an uninstall is checked as a person would look at it: the program is
+// aware of the scale, the side picture fills its frame, the overwrite
+// question's icons have the size of their frames, and every text fits its
+// control. With E2E_SCREENSHOTS set, each dialog is saved there.
+#include "tests/e2e/scenario.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+int screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// The awareness the window runs with (0 unaware, 1 system, 2 per monitor);
+// -1 where the system cannot say.
+int awareness_of(HWND window) {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    using ContextOf = void*(WINAPI*)(HWND);
+    using AwarenessOf = int(WINAPI*)(void*);
+    auto context_of = reinterpret_cast<ContextOf>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetWindowDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<AwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    if (!context_of || !awareness) return -1;
+    return awareness(context_of(window));
+}
+
+std::string class_name(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// What the dialog manager made of the templates' font at this scale.
+HFONT dialog_font(int dpi) {
+    return CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH, L"ＭＳ Ｐゴシック");
+}
+
+// Each text control whose text needs more room than it has, with the room
+// it has and the room it needs.
+std::vector<std::string> texts_not_fitting(HWND dialog, int dpi) {
+    std::vector<std::string> out;
+    HFONT font = dialog_font(dpi);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        std::string cls = class_name(child);
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        bool button = _stricmp(cls.c_str(), "Button") == 0;
+        bool text = _stricmp(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+        if (!button && !text) continue;
+        wchar_t label[2048] = {};
+        DWORD_PTR n = 0;
+        SendMessageTimeoutW(child, WM_GETTEXT, 2048, LPARAM(label), SMTO_NORMAL, 5000, &n);
+        if (label[0] == 0) continue;
+        RECT room;
+        GetClientRect(child, &room);
+        RECT need{0, 0, room.right, 0};
+        int width = room.right, height = room.bottom;
+        if (button) {
+            // A push button draws its text on one line, inside its edges.
+            need.right = 0;
+            DrawTextW(dc, label, -1, &need, DT_CALCRECT | DT_SINGLELINE);
+            width -= 2 * GetSystemMetrics(SM_CXEDGE) + 2;
+        } else {
+            DrawTextW(dc, label, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        }
+        if (need.right > width || need.bottom > height)
+            out.push_back("control " + std::to_string(GetDlgCtrlID(child)) + " [" +
+                          to_utf8(narrow(label)) + "] needs " + std::to_string(need.right) + " x " +
+                          std::to_string(need.bottom) + ", has " + std::to_string(width) + " x " +
+                          std::to_string(height));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return out;
+}
+
+// The width of what an icon control shows: its painted pixels' extent
+// (an icon larger than its control is cut at the control's edge).
+int icon_width_shown(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    HDC screen = GetDC(nullptr);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int left = -1, right = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (GetPixel(screen, x, y) != face) {
+                if (left < 0 || x < left) left = x;
+                if (x > right) right = x;
+            }
+    ReleaseDC(nullptr, screen);
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// How far the side picture's frame is from the size its template gives it
+// (33 x 135 dialog units, scaled as the text area beside it, 171 x 132, is),
+// in pixels; "" when it has that size.
+std::string picture_frame_fault(HWND dialog) {
+    HWND picture = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    RECT frame, text;
+    if (!picture || !GetWindowRect(picture, &frame) || !GetWindowRect(GetDlgItem(dialog, 1001), &text))
+        return "no side picture beside a text area";
+    int want_w = (text.right - text.left) * 33 / 171, want_h = (text.bottom - text.top) * 135 / 132;
+    int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    if (std::abs(w - want_w) <= 2 && std::abs(h - want_h) <= 2) return "";
+    return "side picture's frame is " + std::to_string(w) + " x " + std::to_string(h) +
+           ", its template makes it " + std::to_string(want_w) + " x " + std::to_string(want_h);
+}
+
+class DisplayScale : public Scenario {};
+
+TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
+    const int dpi = screen_dpi();
+    if (const char* wanted = std::getenv("E2E_DPI")) {
+        ASSERT_EQ(dpi, std::atoi(wanted)) << "the display's scale was not set";
+    }
+    install_standard_editor();
+    const std::string macros = editor_ + "\\MACRO";
+    // One macro whose file is there already, so that the overwrite question
+    // shows above the progress window.
+    make_folders(macros);
+    write_file(macros + "\\scale.mac", "older");
+    std::string package = write_package(
+        "ScalePackage",
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
+        "InternalName=ScaleTest\r\nMacroVersion=1\r\n"
+        "[Install Macros]\r\nFileName1=scale.mac\r\nMacroTitle1=ｽｹｰﾙ\r\n"
+        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(package + "\\scale.mac", "newer");
+
+    std::vector<std::string> faults;
+    std::vector<Kind> kinds;
+    auto look = [&](const Shown& s, int index) {
+        kinds.push_back(s.kind);
+        std::string where = std::string(kind_name(s.kind)) + " #" + std::to_string(index) + ": ";
+        if (s.kind != Kind::box) {
+            int awareness = awareness_of(s.window);
+            if (awareness >= 0 && awareness != 2)
+                faults.push_back(where + "DPI awareness " + std::to_string(awareness));
+            for (const std::string& f : texts_not_fitting(s.window, dpi)) faults.push_back(where + f);
+        }
+        if (s.picture_unfilled != -1) {
+            std::string frame = picture_frame_fault(s.window);
+            if (!frame.empty()) faults.push_back(where + frame);
+        }
+        if (s.picture_unfilled != 0 && s.picture_unfilled != -1)
+            faults.push_back(where + std::to_string(s.picture_unfilled) +
+                             " pixels of the side picture's frame show no picture");
+        if (s.kind == Kind::overwrite) {
+            HWND progress = GetWindow(s.window, GW_OWNER);
+            for (const std::string& f : texts_not_fitting(progress, dpi))
+                faults.push_back("progress window: " + f);
+            int expected = 32 * dpi / 96;
+            for (int id : {1008, 1010}) {
+                int shown = icon_width_shown(GetDlgItem(s.window, id));
+                // Icons leave a margin inside their square; never the
+                // system's 32 pixels at a larger scale.
+                if (shown > expected || shown < expected * 3 / 4)
+                    faults.push_back(where + "icon " + std::to_string(id) + " is " +
+                                     std::to_string(shown) + " pixels wide, not about " +
+                                     std::to_string(expected));
+            }
+        }
+        return agree_to_everything(s, index);
+    };
+
+    RunOptions o;
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    const char* shots = std::getenv("E2E_SCREENSHOTS");
+    if (shots) o.screenshot_folder = std::string(shots) + "/scale-install";
+    RunResult install = run_program(o, look);
+    EXPECT_EQ(install.exit_code, 0u) << install.transcript();
+    std::string copy = macros + "\\SETUP.EXE";
+    ASSERT_TRUE(file_exists(copy)) << install.transcript();
+
+    o.program = copy;
+    o.working_folder = editor_;
+    if (shots) o.screenshot_folder = std::string(shots) + "/scale-uninstall";
+    RunResult uninstall = run_program(o, look);
+    EXPECT_EQ(uninstall.exit_code, 0u) << uninstall.transcript();
+
+    // Every kind of dialog was looked at.
+    for (Kind k : {Kind::setup_question, Kind::overwrite, Kind::setup_notice,
+                   Kind::uninstall_question, Kind::uninstall_notice})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end())
+            << kind_name(k) << "\n" << install.transcript() << uninstall.transcript();
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:\n" << all;
+}
+
+// A target path of some 190 characters, in the progress window and in the
+// overwrite question: its middle gives way, so that the drive, the file name
+// and the words after it show, and each text fits its field.
+TEST_F(DisplayScale, LongPathsKeepTheirDriveAndFileNameInView) {
+    const int dpi = screen_dpi();
+    std::string macros = root_ + "\\" + std::string(60, 'm') + "\\ﾏｸﾛ ﾌｫﾙﾀﾞ\\" +
+                         std::string(60, 'n') + "\\" + std::string(30, 'o');
+    install_editor_with_macro_folder(macros);
+    write_file(macros + "\\scale.mac", "older");
+    std::string package = write_package(
+        "LongPackage",
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
+        "InternalName=ScaleTest\r\nMacroVersion=1\r\n"
+        "[Install Macros]\r\nFileName1=scale.mac\r\nMacroTitle1=ｽｹｰﾙ\r\n"
+        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(package + "\\scale.mac", "newer");
+    const std::string target = macros + "\\scale.mac";
+    ASSERT_GE(target.size(), 190u);
+
+    std::vector<std::string> faults;
+    bool asked = false;
+    RunOptions o;
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
+        o.screenshot_folder = std::string(shots) + "/long-path";
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::overwrite) {
+            asked = true;
+            for (const std::string& f : texts_not_fitting(s.window, dpi)) faults.push_back("overwrite: " + f);
+            for (const std::string& f : texts_not_fitting(GetWindow(s.window, GW_OWNER), dpi))
+                faults.push_back("progress window: " + f);
+            const std::string tail = "\\scale.mac' ﾌｧｲﾙがすでに存在します。";
+            EXPECT_EQ(s.text.rfind("'" + root_.substr(0, 3) + "...", 0), 0u) << to_utf8(s.text);
+            EXPECT_GE(s.text.size(), tail.size());
+            EXPECT_EQ(s.text.substr(s.text.size() - std::min(s.text.size(), tail.size())), tail)
+                << to_utf8(s.text);
+            EXPECT_EQ(s.progress_target.rfind(root_.substr(0, 3) + "...", 0), 0u)
+                << to_utf8(s.progress_target);
+            EXPECT_NE(s.progress_target.size(), target.size());
+            // What stays after "..." is the path's own end.
+            std::string end = s.progress_target.substr(std::min<std::size_t>(6, s.progress_target.size()));
+            EXPECT_EQ(target.substr(target.size() - std::min(target.size(), end.size())), end);
+        }
+        return agree_to_everything(s, index);
+    });
+    EXPECT_EQ(r.exit_code, 0u) << r.transcript();
+    EXPECT_TRUE(asked) << r.transcript();
+    EXPECT_EQ(read_file(target), "newer");
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:\n" << all;
+}
+
+}  // namespace
+}  // namespace e2e
