@@ -6,7 +6,9 @@
 #     menu, from the answered confirmation to the completion notice, against
 #     bench_baseline (a box, the same copies, a second box) and against
 #     bench_window_baseline (the same behind a progress window whose text is
-#     set, bar stepped and window repainted before each copy);
+#     set, bar stepped and window repainted before each copy) and against
+#     the same paced (text, bar and paint only once a 16 ms frame has passed,
+#     and before the last copy: the least painting that shows progress);
 #   start-up, from process creation to the first dialog, against
 #     bench_baseline showing one box; for comparison only, it also gives
 #     bench_window_baseline showing one box under its Common Controls 6

@@ -6,7 +6,9 @@
 //     moment the completion notice appears; bench_baseline answers a message
 //     box, copies the same files to the same targets and shows a second box;
 //     bench_window_baseline does the same behind a progress window, its text
-//     set, its bar stepped and the window repainted before each copy;
+//     set, its bar stepped and the window repainted before each copy, and,
+//     as the fair floor, paced: text, bar and paint only once a frame
+//     (16 ms) has passed since the last paint, and before the last copy;
 //   start-up: from process creation to the first dialog on screen;
 //     bench_baseline shows one message box; for comparison only,
 //     bench_window_baseline shows one under its Common Controls 6 manifest.
@@ -163,17 +165,18 @@ TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::string setup = "\"" + package_ + "\\SETUP.EXE\"";
     std::string plain = "\"" + baseline_ + "\"";
     std::string windowed = "\"" + window_baseline_ + "\"";
-    std::vector<double> setup_work, plain_work, window_work, setup_start, plain_start,
-        styled_start;
+    std::vector<double> setup_work, plain_work, window_work, paced_work, setup_start,
+        plain_start, styled_start;
     auto run_work = [&](int which) {
         fresh_machine();
         if (which == 0) setup_work.push_back(timed_work(setup));
         if (which == 1) plain_work.push_back(timed_work(plain + " copy " + list_));
         if (which == 2) window_work.push_back(timed_work(windowed + " copy " + list_));
+        if (which == 3) paced_work.push_back(timed_work(windowed + " paced " + list_));
         EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
     };
     for (int run = 0; run < kRuns; ++run)
-        for (int k = 0; k < 3; ++k) run_work((run + k) % 3);
+        for (int k = 0; k < 4; ++k) run_work((run + k) % 4);
     fresh_machine();
     auto run_start = [&](int which) {
         if (which == 0) setup_start.push_back(timed_start(setup, true));
@@ -185,11 +188,13 @@ TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::printf("install work (ms): SETUP%s\n", list_of(setup_work).c_str());
     std::printf("  box-copy-box baseline%s\n", list_of(plain_work).c_str());
     std::printf("  windowed baseline    %s\n", list_of(window_work).c_str());
+    std::printf("  paced windowed baseline%s\n", list_of(paced_work).c_str());
     std::printf("start-up (ms):     SETUP%s\n", list_of(setup_start).c_str());
     std::printf("  one-box baseline     %s\n", list_of(plain_start).c_str());
     std::printf("  one box, Common Controls 6%s\n", list_of(styled_start).c_str());
     print_figure("install work / box-copy-box:", setup_work, plain_work, "about 1.9 at best");
     print_figure("install work / windowed baseline:", setup_work, window_work, "1.05");
+    print_figure("install work / paced windowed baseline:", setup_work, paced_work, "1.10");
     print_figure("start-up / one box:", setup_start, plain_start, "1.05");
     // Not a target: how much of the start-up is the cost of the styled
     // controls alone, which the plain one-box program does not pay.
