@@ -5,23 +5,14 @@
 
 #include <windows.h>
 
+#include "tests/common/clock_ms.h"
+
 #include <string>
 #include <vector>
 
 #include "resources/resource_ids.h"
 
 namespace e2e {
-
-inline double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 struct FoundWindows {
     DWORD process;
