@@ -99,8 +99,7 @@ SetupMode decide_mode(SetupContext& context) {
     return context.mode;
 }
 
-// The confirmation of an install or update, with the wait for the editor
-// (driver/pass_state.h).
+// The confirmation of an install or update, with the wait for the editor.
 PassResult confirm_setup(SetupContext& context) {
     SetupQuestion question = setup_question(context.pass_state, no_room_for_install(context));
     if (question == SetupQuestion::files_only) {

@@ -1,16 +1,13 @@
 // A test helper that checks names the line of the test that called it: the
 // helper's own line is the same for every call and says nothing of which
-// call failed. The helper takes `test_caller::Caller where =
-// test_caller::Caller::current()` as its last parameter and opens with
-// `const test_caller::CalledFrom called_from(where);`; a helper that calls
-// another passes `where` on.
+// call failed. The helper takes `Caller where = Caller::current()` as its
+// last parameter and opens with `const CalledFrom called_from(where);`; a
+// helper that calls another passes `where` on.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <source_location>
-
-namespace test_caller {
 
 using Caller = std::source_location;
 
@@ -22,5 +19,3 @@ public:
 private:
     testing::ScopedTrace trace_;
 };
-
-}  // namespace test_caller

@@ -19,8 +19,8 @@ struct Raw {
     bool operator==(const Raw&) const = default;
 };
 
-inline void make_key(const char* path, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+inline void make_key(const char* path, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
@@ -29,8 +29,9 @@ inline void make_key(const char* path, test_caller::Caller where = test_caller::
     RegCloseKey(key);
 }
 
-inline void put(const char* path, const char* name, const Raw& value, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+inline void put(const char* path, const char* name, const Raw& value,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),

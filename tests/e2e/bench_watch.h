@@ -27,7 +27,8 @@ inline BOOL CALLBACK collect_windows(HWND window, LPARAM parameter) {
     char cls[16] = {};
     // Only the progress window has a bar.
     if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::string(cls) == "#32770" && (GetDlgItem(window, IDC_PROGRESS_BAR) != nullptr) == f->progress)
+        std::string(cls) == "#32770" &&
+        (GetDlgItem(window, IDC_PROGRESS_BAR) != nullptr) == f->progress)
         f->windows.push_back(window);
     return TRUE;
 }

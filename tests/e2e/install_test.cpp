@@ -324,7 +324,8 @@ TEST_F(Install, OverwriteAllHoldsForTheRestOfItsSectionOnly) {
                                   "[Install Files]\r\nFileName1=c.txt\r\nFileName2=d.txt\r\n"),
                               {{"a.mac", "new a"}, {"b.mac", "new b"}, {"c.txt", "new c"}, {"d.txt", "new d"}});
     World before = world();
-    RunResult r = run_in(pkg, {click(IDOK), click(IDC_OVERWRITE_ALL), click(IDC_OVERWRITE_ALL), click(IDOK)});
+    RunResult r =
+        run_in(pkg, {click(IDOK), click(IDC_OVERWRITE_ALL), click(IDC_OVERWRITE_ALL), click(IDOK)});
     std::vector<Shown> d = dialogs(r);
     ASSERT_EQ(d.size(), 4u) << r.transcript();
     EXPECT_EQ(d[1].kind, Kind::overwrite);
@@ -369,8 +370,9 @@ TEST_F(Install, EachAnswerAtTheOverwriteConfirmation) {
         EXPECT_EQ(q.kind, Kind::overwrite);
         EXPECT_EQ(to_utf8(q.caption), to_utf8(kTitle + " - ﾌｧｲﾙの上書きの確認"));
         EXPECT_EQ(to_utf8(q.text), to_utf8("'" + macro_ + "\\a.mac' ﾌｧｲﾙがすでに存在します。"));
-        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_OLD_INFO).rfind("ｻｲｽﾞ : 3 Byte\n更新日時 : ", 0), 0u);  // the old file
-        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_NEW_INFO).rfind("ｻｲｽﾞ : 9 Byte\n更新日時 : ", 0), 0u);  // the new one
+        // The old file, then the new one.
+        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_OLD_INFO).rfind("ｻｲｽﾞ : 3 Byte\n更新日時 : ", 0), 0u);
+        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_NEW_INFO).rfind("ｻｲｽﾞ : 9 Byte\n更新日時 : ", 0), 0u);
         EXPECT_EQ(q.buttons, (std::vector<int>{IDYES, IDC_OVERWRITE_ALL, IDNO, IDCANCEL}));
         EXPECT_TRUE(q.has_close_box);
         EXPECT_EQ(q.progress_status, "1 / 1  100% 完了");

@@ -47,8 +47,8 @@ protected:
         }
     }
 
-    RunResult run_agreeing(const std::string& program, test_caller::Caller where = test_caller::Caller::current()) {
-        const test_caller::CalledFrom called_from(where);
+    RunResult run_agreeing(const std::string& program, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RunResult r = Scenario::run_agreeing(program, where);
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return r;

@@ -25,8 +25,8 @@ void Scenario::install_editor_with_macro_folder(const std::string& macro_folder)
     make_folders(macro_folder);
 }
 
-RunResult Scenario::run_agreeing(const std::string& program, test_caller::Caller where) {
-    const test_caller::CalledFrom called_from(where);
+RunResult Scenario::run_agreeing(const std::string& program, Caller where) {
+    const CalledFrom called_from(where);
     RunOptions o;
     o.program = program;
     o.working_folder = program.substr(0, program.rfind('\\'));
@@ -46,7 +46,7 @@ std::string Scenario::write_package(const std::string& name, const std::string& 
 }
 
 RunResult Scenario::run_in(const std::string& folder, std::vector<Reply> script,
-                           const std::string& parameters, test_caller::Caller where) {
+                           const std::string& parameters, Caller where) {
     RunOptions o;
     o.program = folder + "\\SETUP.EXE";
     o.parameters = parameters;
@@ -54,8 +54,8 @@ RunResult Scenario::run_in(const std::string& folder, std::vector<Reply> script,
     return run_with(o, std::move(script), where);
 }
 
-RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script, test_caller::Caller where) {
-    const test_caller::CalledFrom called_from(where);
+RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script, Caller where) {
+    const CalledFrom called_from(where);
     RunResult r = run_scripted(options, std::move(script));
     EXPECT_FALSE(r.timed_out) << r.transcript();
     EXPECT_FALSE(r.script_exhausted) << r.transcript();
@@ -72,8 +72,8 @@ Reply agree_to_everything(const Shown& s, int) {
 }
 
 void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std::string& caption,
-                test_caller::Caller where) {
-    const test_caller::CalledFrom called_from(where);
+                Caller where) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(s.kind, Kind::box);
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));
     EXPECT_EQ(to_utf8(s.caption), to_utf8(caption));
@@ -83,8 +83,8 @@ void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std
     }
 }
 
-void expect_dialog(const Shown& s, Kind kind, const std::string& text, test_caller::Caller where) {
-    const test_caller::CalledFrom called_from(where);
+void expect_dialog(const Shown& s, Kind kind, const std::string& text, Caller where) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(kind_name(s.kind), std::string(kind_name(kind)));
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));
     EXPECT_EQ(to_utf8(s.caption), to_utf8(kTitle));
@@ -101,7 +101,7 @@ std::string banner_text() {
            "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
 }
 
-void expect_banner(const Shown& s, test_caller::Caller where) {
+void expect_banner(const Shown& s, Caller where) {
     expect_dialog(s, Kind::setup_notice, banner_text(), where);
 }
 

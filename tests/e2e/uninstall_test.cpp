@@ -70,8 +70,9 @@ Sight removal_done(const std::string& program_copy) {
                 "'\n\nは削除されずに残っていますので、お手数ですが手動で削除してください。"};
 }
 
-void expect_seen(const RunResult& r, const std::vector<Sight>& sights, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void expect_seen(const RunResult& r, const std::vector<Sight>& sights,
+                 Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     ASSERT_EQ(r.shown.size(), sights.size()) << r.transcript();
     for (std::size_t i = 0; i < sights.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i + 1) + "\n" + r.transcript());
@@ -189,14 +190,14 @@ protected:
     }
 
     // Started as a user starts it: the program copy, no parameter.
-    RunResult uninstall(std::vector<Reply> script, test_caller::Caller where = test_caller::Caller::current()) {
+    RunResult uninstall(std::vector<Reply> script, Caller where = Caller::current()) {
         RunOptions o;
         o.program = pack_ + "\\SETUP.EXE";
         o.working_folder = pack_;
         return run_with(o, std::move(script), where);
     }
-    RunResult uninstall_answering(const Answerer& answer, test_caller::Caller where = test_caller::Caller::current()) {
-        const test_caller::CalledFrom called_from(where);
+    RunResult uninstall_answering(const Answerer& answer, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RunOptions o;
         o.program = pack_ + "\\SETUP.EXE";
         o.working_folder = pack_;
@@ -207,8 +208,8 @@ protected:
     }
 
     void expect_menu(const Entries& list, const Names& groups, DWORD group_type = REG_BINARY,
-                     test_caller::Caller where = test_caller::Caller::current()) {
-        const test_caller::CalledFrom called_from(where);
+                     Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RegValue v;
         ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", v));
         EXPECT_EQ(v, (RegValue{REG_BINARY, macro_list_with(list)}));

@@ -12,8 +12,8 @@ namespace setup {
 namespace {
 
 std::string grouped(const char* digits, std::size_t buffer = kGroupedDecimalBuffer,
-                    test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+                    Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     char text[64] = {};
     std::strcpy(text, digits);
     EXPECT_TRUE(group_thousands(std::span<char>(text, buffer)));

@@ -49,8 +49,9 @@ std::string text_of(HWND window) {
     return text;
 }
 
-void write_file(const std::string& path, const std::string& bytes, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void write_file(const std::string& path, const std::string& bytes,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
@@ -124,8 +125,9 @@ private:
         GetWindowThreadProcessId(window, &pid);
         char cls[32] = {};
         GetClassNameA(window, cls, sizeof cls);
+        // Not the progress window.
         if (pid == GetCurrentProcessId() && IsWindowVisible(window) &&
-            std::string(cls) == "#32770" && !GetDlgItem(window, IDC_PROGRESS_STATUS))  // not the progress window
+            std::string(cls) == "#32770" && !GetDlgItem(window, IDC_PROGRESS_STATUS))
             found->push_back(window);
         return TRUE;
     }
@@ -145,9 +147,10 @@ private:
                 HWND message = GetDlgItem(w, s.overwrite ? IDC_OVERWRITE_EXISTS : kBoxTextId);
                 test_wait::wait_until(5000, [&] {
                     if (text_of(w).empty() || text_of(message).empty()) return false;
-                    return !s.overwrite || (!text_of(GetDlgItem(w, IDC_OVERWRITE_OLD_INFO)).empty() &&
-                                            !text_of(GetDlgItem(w, IDC_OVERWRITE_NEW_INFO)).empty() &&
-                                            SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0) != 0);
+                    return !s.overwrite ||
+                           (!text_of(GetDlgItem(w, IDC_OVERWRITE_OLD_INFO)).empty() &&
+                            !text_of(GetDlgItem(w, IDC_OVERWRITE_NEW_INFO)).empty() &&
+                            SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0) != 0);
                 });
                 s.caption = text_of(w);
                 s.text = text_of(GetDlgItem(w, s.overwrite ? IDC_OVERWRITE_EXISTS : kBoxTextId));
@@ -155,9 +158,12 @@ private:
                 if (s.overwrite) {
                     s.old_info = text_of(GetDlgItem(w, IDC_OVERWRITE_OLD_INFO));
                     s.new_info = text_of(GetDlgItem(w, IDC_OVERWRITE_NEW_INFO));
-                    s.symbol = HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0));
-                    s.old_icon = HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_OLD_ICON, STM_GETICON, 0, 0));
-                    s.new_icon = HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_NEW_ICON, STM_GETICON, 0, 0));
+                    s.symbol =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0));
+                    s.old_icon =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_OLD_ICON, STM_GETICON, 0, 0));
+                    s.new_icon =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_NEW_ICON, STM_GETICON, 0, 0));
                 }
                 seen_.push_back(s);
                 Answer a = next_ < answers_.size() ? answers_[next_++] : Answer::cancel;
@@ -218,7 +224,9 @@ protected:
                           (macro_folder.empty() ? macros_ : macro_folder).c_str(), overwrite_all,
                           progress_);
     }
-    std::string progress_target() const { return text_of(GetDlgItem(progress_, IDC_PROGRESS_TARGET)); }
+    std::string progress_target() const {
+        return text_of(GetDlgItem(progress_, IDC_PROGRESS_TARGET));
+    }
 
     std::string root_, source_, editor_, macros_, package_;
     HWND progress_ = nullptr;
@@ -405,7 +413,8 @@ TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     std::string missing = large + ".missing";
     HWND w = open_progress_window(setup_module(), 5);
     ASSERT_NE(w, nullptr);
-    HWND bar = GetDlgItem(w, IDC_PROGRESS_BAR), status = GetDlgItem(w, IDC_PROGRESS_STATUS), target = GetDlgItem(w, IDC_PROGRESS_TARGET);
+    HWND bar = GetDlgItem(w, IDC_PROGRESS_BAR), status = GetDlgItem(w, IDC_PROGRESS_STATUS),
+         target = GetDlgItem(w, IDC_PROGRESS_TARGET);
     auto nothing_pending = [&] {
         for (HWND x : {w, bar, status, target})
             if (paint_pending(x)) return false;

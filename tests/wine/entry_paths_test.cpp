@@ -21,8 +21,9 @@ std::string temp_folder(const char* name) {
     return folder;
 }
 
-void write_file(const std::string& path, const std::string& bytes, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void write_file(const std::string& path, const std::string& bytes,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;

@@ -367,8 +367,8 @@ std::string describe(const SzOrOrd& v) {
 }
 
 void check_control(const ExpectedControl& want, const Control& got,
-                   test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+                   Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(static_cast<WORD>(got.id), static_cast<WORD>(want.id));
     if (want.class_atom) {
         EXPECT_TRUE(got.window_class.is_ordinal && got.window_class.ordinal == want.class_atom)

@@ -92,8 +92,9 @@ std::string temp_file(const char* name) {
     return std::string(temp) + name;
 }
 
-void write_bytes(const std::string& path, const std::string& bytes, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void write_bytes(const std::string& path, const std::string& bytes,
+                 Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD written = 0;

@@ -50,8 +50,8 @@ protected:
         setup::byte_string_release(groups_);
         RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
     }
-    void load_both(test_caller::Caller where = test_caller::Caller::current()) {
-        const test_caller::CalledFrom called_from(where);
+    void load_both(Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         ASSERT_EQ(setup::load_group_name_table(groups_), setup::SettingsRead::loaded);
         ASSERT_EQ(setup::load_macro_list(list_), setup::SettingsRead::loaded);
     }
@@ -334,8 +334,8 @@ namespace {
 
 constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 
-void put_uninstall_string(HKEY root, const std::string& value, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void put_uninstall_string(HKEY root, const std::string& value, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),

@@ -98,8 +98,8 @@ private:
 };
 
 void set_binary(const char* key_path, const char* name, DWORD type, const std::string& data,
-                test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &key, nullptr),
@@ -120,8 +120,8 @@ std::string stored_groups(DWORD& type) {
     return status == ERROR_SUCCESS ? std::string(data, size) : "";
 }
 
-void set_dacl(const char* sddl, test_caller::Caller where = test_caller::Caller::current()) {
-    const test_caller::CalledFrom called_from(where);
+void set_dacl(const char* sddl, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     PSECURITY_DESCRIPTOR sd = nullptr;
     ASSERT_TRUE(
         ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr));
