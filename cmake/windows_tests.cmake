@@ -61,7 +61,7 @@ add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_bas
 # The rig takes the programs beside e2e_tests.exe and this tree's resources
 # and sample unless flags name others.
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_test(NAME e2e_tests COMMAND e2e_tests)
+add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-CutPoints.*)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
 # The scenarios that need folders the user cannot write, in a program of
 # their own: it runs as a user who is not root in a Wine session of that
@@ -81,6 +81,30 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
     wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
     --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
 
+# SETUP_CUT.EXE: SETUP.EXE with its cut points (platform/win32/cut_points.h),
+# for the scenarios that cut runs off at every changing call. Test-only: the
+# shipped SETUP.EXE is built without them.
+add_library(setup_engine_cut STATIC ${SETUP_ENGINE_SOURCES})
+target_compile_options(setup_engine_cut PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_compile_definitions(setup_engine_cut PRIVATE SETUP_CUT_POINTS)
+target_link_libraries(setup_engine_cut PUBLIC ${SETUP_SYSTEM_LIBS})
+add_executable(setup_cut WIN32 driver/win_main.cpp ${SETUP_ENTRY_SOURCE} ${SETUP_RC_DIR}/setup.rc)
+set_target_properties(setup_cut PROPERTIES OUTPUT_NAME SETUP_CUT SUFFIX .EXE)
+target_compile_options(setup_cut PRIVATE ${SETUP_PRODUCT_FLAGS})
+target_link_options(setup_cut PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
+target_link_libraries(setup_cut PRIVATE setup_engine_cut)
+target_include_directories(setup_cut PRIVATE
+    $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources;${SETUP_RC_DIR}>)
+# The resource script is written once, for SETUP.EXE.
+add_dependencies(setup_cut setup)
+add_dependencies(e2e_tests setup_cut)
+add_test(NAME e2e_cut_points COMMAND e2e_tests --gtest_filter=CutPoints.*)
+set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow)
+# The full-disk scenarios, on a small file system mounted for them.
+add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
+    $<TARGET_FILE:e2e_tests>)
+set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_RETURN_CODE 77)
+
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
 # 48 KiB, and 4.5 KiB more (sections grow in steps of 512 bytes) for what
@@ -94,7 +118,12 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
 # 9.5 KB), the side pictures drawn for their frames at every scale, long
 # paths shortened to fit, copies that leave the window answering, and the
 # entry in the user's list of installed programs (about 8 KB of code).
-set(SETUP_SIZE_LIMIT 73216)
+# 3 KiB more (SETUP.EXE grows by 5,120 bytes; the rest came out of the
+# room above) for runs that fail or are cut off: copies put in place only
+# when whole, the counter checked before it replaces the package file copy,
+# the record values that let a cut-off install or uninstall be finished, and
+# the messages that name what a run could not do.
+set(SETUP_SIZE_LIMIT 76288)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

@@ -14,6 +14,7 @@
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
 #include "transfer/copy_entry.h"
+#include "transfer/file_placement.h"
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
 #include "ui/texts.h"
@@ -171,6 +172,8 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
                        progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
+        // Counted when the pass read the package: the file is gone or changed since.
+        if (outcome == CopyOutcome::entry_missing) show_box(text_package_unreadable, MB_ICONWARNING);
         if (stops_copying(outcome)) return Copying::run_over;
         if (menu_entries) enter_macro(context, record, entries, n, keys);
     }
@@ -184,19 +187,61 @@ bool names_same_file(const char* original, const char* copy) {
     return platform::path_exists(copy) && is_same_file(original, copy);
 }
 
+bool report_uninstall_copy_failure(const char* copy) {
+    char text[kPathBuffer + sizeof text_uninstall_copy_failed];
+    join_texts(text, {copy, text_uninstall_copy_failed});
+    show_box(text, MB_ICONWARNING);
+    return false;
+}
+
 // The program and the package description file beside their copies in the
-// uninstall info folder; neither copy stays read-only: the description's
-// copy receives the counter, and both are replaced by a later update.
-void leave_uninstall_copies(const SetupContext& context) {
-    if (!names_same_file(context.program_path, context.program_copy_path) &&
-        platform::copy_file(context.program_path, context.program_copy_path, false))
+// uninstall info folder, the description's copy with the counter `users`
+// carried over from the copy it replaces. Without either copy the package
+// could not be uninstalled: false after the message that says so.
+bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
+    if (!names_same_file(context.program_path, context.program_copy_path)) {
+        if (!copy_into_place(context.program_path, context.program_copy_path, true))
+            return report_uninstall_copy_failure(context.program_copy_path);
         clear_read_only(context.program_copy_path);
-    if (names_same_file(context.package_path, context.package_copy_path)) return;
-    if (!platform::copy_file(context.package_path, context.package_copy_path, false)) {
-        show_box(text_package_copy_failed, MB_ICONWARNING);
-        return;
     }
-    clear_read_only(context.package_copy_path);
+    // Run from the uninstall info folder, the description is its own copy.
+    const char* source = names_same_file(context.package_path, context.package_copy_path)
+                             ? context.package_copy_path
+                             : context.package_path;
+    // A copy that holds the count already goes in byte for byte as it is.
+    bool placed = read_installed_users(source) != users
+                      ? copy_with_installed_users(source, context.package_copy_path, users)
+                      : source == context.package_copy_path ||
+                            copy_into_place(source, context.package_copy_path, true);
+    if (!placed) return report_uninstall_copy_failure(context.package_copy_path);
+    if (source != context.package_copy_path) clear_read_only(context.package_copy_path);
+    return true;
+}
+
+// An earlier run of this install was cut off after it had put the macros
+// into the menu (the record holds their slots, not yet the version): when
+// every recorded slot still holds its macro, the macros take those slots
+// again instead of standing in the menu twice.
+void reuse_recorded_slots(SetupContext& context) {
+    if (context.mode != SetupMode::install || context.pass_state.files_only) return;
+    SlotChoice reused = context.slot_choice;
+    const SectionReader macros(context.package_path, kSectionInstallMacros);
+    for (int n = 1; n <= context.macro_count; ++n) {
+        std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char menu_path[kPathBuffer];
+        char title[kTitleBuffer];
+        if (slot == 0 || slot > kSlotCount ||
+            resolve_target_path(macros, keys.file, keys.path, menu_path) != EntryStatus::resolved)
+            return;
+        read_macro_title(macros, keys, title);
+        // Taken out and put back: the same bytes, when it was there.
+        if (!remove_menu_entry(context.macro_list, int(slot), menu_path, title)) return;
+        insert_menu_entry(context.macro_list, int(slot), menu_path, title);
+        reused.slots[std::size_t(n - 1)] = int(slot);
+    }
+    reused.group = group_of_slot(std::uint32_t(reused.slots[0]));
+    context.slot_choice = reused;
 }
 
 // "Amacro", then "MacroGroup" when the package has a group. False after the
@@ -226,12 +271,25 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 }  // namespace
 
 void install_package(SetupContext& context) {
+    reuse_recorded_slots(context);
     const InstallPlan plan = plan_install(context.mode == SetupMode::update,
                                           context.pass_state.files_only, context.slot_choice.group);
+    // The medium may have been taken out since the confirmation.
+    char head[1];
+    std::size_t read = 0;
+    if (!platform::read_file_head(context.package_path, head, sizeof head, read) || read == 0) {
+        show_box(text_package_unreadable, MB_ICONWARNING);
+        return;
+    }
     if (!check_folders_writable(context)) return;
     if (context.make_macro_folder && !establish_macro_folder(context)) return;
     create_listed_folders(context);
+    // Without a record the next run could not tell that the package is in.
     InstallRecordKeys record = create_install_record(context.internal_name);
+    if (record.status != ERROR_SUCCESS) {
+        show_box(text_group_key_not_opened, MB_ICONERROR);
+        return close_install_record(record);
+    }
 
     int macro_count = context.macro_count;
     int file_count = count_entries(context.package_path, kSectionInstallFiles);
@@ -250,14 +308,22 @@ void install_package(SetupContext& context) {
 
     // Read before the copy below replaces the file that holds it.
     std::uint32_t users = read_installed_users(context.package_copy_path);
-    leave_uninstall_copies(context);
+    if (!leave_uninstall_copies(context, users)) return end_early(progress, record);
 
     if (plan.write_menu) {
         if (!write_menu_settings(context, plan)) return end_early(progress, record);
     }
-    if (plan.count_install) ++users;
-    write_installed_users(context.package_copy_path, users);
+    // Counted already when an earlier run of this install was cut off after
+    // its count: the record says what it counted up to.
+    if (plan.count_install && read_recorded_count(context.record_key_path, Count::up) != users) {
+        record_count(record, Count::up, users + 1);
+        if (!write_installed_users_in_place(context.package_copy_path, users + 1)) {
+            report_uninstall_copy_failure(context.package_copy_path);
+            return end_early(progress, record);
+        }
+    }
     record_macro_version(record, context.package_version);
+    forget_count(record, Count::up);
     close_install_record(record);
     list_installed_package(context);
     close_progress_window(progress);

@@ -6,6 +6,8 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "platform/files.h"
+#include "transfer/removal.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
 
@@ -99,6 +101,46 @@ SetupMode decide_mode(SetupContext& context) {
     return context.mode;
 }
 
+// A program copy left in the uninstall info folder after its package was
+// taken out for this user (the files kept), started again: the package's
+// sources are not there, so an install from there cannot succeed. Names what
+// was kept instead, and writes nothing; only a copy left alone by an
+// uninstall cut off at its end is deleted, which finishes that uninstall.
+// True when the run is over so.
+bool refused_without_sources(const SetupContext& context) {
+    if (context.mode != SetupMode::install ||
+        !is_same_file(context.package_path, context.package_copy_path))
+        return false;
+    bool missing = false;
+    for (const char* section : {kSectionInstallMacros, kSectionInstallFiles}) {
+        for (int n = 1; n <= kMaxEntries && !missing; ++n) {
+            char source[kPathBuffer];
+            EntryKeys keys = entry_keys(std::uint32_t(n));
+            EntryStatus status = resolve_source_path(context.package_path, section, keys.file,
+                                                     context.source_folder, source);
+            if (status == EntryStatus::missing) break;
+            missing = status != EntryStatus::resolved || !platform::is_file(source);
+        }
+    }
+    if (!missing) return false;
+    Leftovers kept;
+    list_package_files(context.package_copy_path, editor_folder_text(context),
+                       context.macro_folder, kept);
+    // Nothing but the copy left: an uninstall was cut off at its very end,
+    // and deleting the copy finishes it.
+    if (kept.count != 0) {
+        add_leftover(kept, context.package_copy_path);
+    } else if (remove_package_copy(context.package_copy_path, kept)) {
+        show_removal_done(context);
+        return true;
+    }
+    add_leftover(kept, context.program_copy_path);
+    char text[kSetupNameBuffer + sizeof text_not_installed_here + sizeof kept.text];
+    join_texts(text, {context.setup_name, text_not_installed_here, kept.text});
+    show_box(text, MB_ICONINFORMATION);
+    return true;
+}
+
 // The confirmation of an install or update, with the wait for the editor.
 PassResult confirm_setup(SetupContext& context) {
     SetupQuestion question = setup_question(context.pass_state, no_room_for_install(context));
@@ -134,6 +176,7 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
         break;
     }
     if (refuse_copy_of_other_package(context)) return PassResult::run_over;
+    if (refused_without_sources(context)) return PassResult::run_over;
     PassResult confirmed = confirm_setup(context);
     if (confirmed != PassResult::go_on) return confirmed;
     install_package(context);

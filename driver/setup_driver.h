@@ -43,6 +43,9 @@ void install_package(SetupContext& context);
 // another package (another InternalName). The run then writes nothing.
 bool refuse_copy_of_other_package(const SetupContext& context);
 
+// The notice that the removal is complete, naming the program copy.
+void show_removal_done(const SetupContext& context);
+
 // The package's entry in the system's list of installed programs of the
 // current user: written after an install or update, removed with the record.
 void list_installed_package(const SetupContext& context);

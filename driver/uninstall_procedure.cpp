@@ -8,6 +8,7 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "transfer/file_placement.h"
 #include "transfer/removal.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
@@ -49,7 +50,39 @@ void remove_recorded_entries(SetupContext& context) {
     }
 }
 
+// The uninstall could not finish: the record, the program copy and the
+// package file copy stay, so that running the copy again offers the
+// uninstall once more. `head` and `paths` say what was left, then how to go on.
+PassResult left_for_later(const SetupContext& context, const char* head, const char* paths) {
+    char text[sizeof text_removal_left_head + sizeof Leftovers::text + sizeof text_removal_left_tail +
+              kPathBuffer + sizeof text_removal_left_end];
+    join_texts(text, {head, paths, text_removal_left_tail, context.program_copy_path,
+                      text_removal_left_end});
+    show_box(text, MB_ICONWARNING);
+    return PassResult::run_over;
+}
+
+// Counts this user out of the users counter once, even over runs: what it
+// counts down to is recorded first, so a run cut off after the count, run
+// again, finds the count already there. False when the count cannot be
+// written (the copy held open): it stays as it was.
+bool count_down_once(const SetupContext& context, std::uint32_t& users) {
+    users = read_installed_users(context.package_copy_path);
+    if (read_recorded_count(context.record_key_path, Count::down) == users) return true;
+    users = users > 1 ? users - 1 : 0;
+    InstallRecordKeys record = create_install_record(context.internal_name);
+    record_count(record, Count::down, users);
+    close_install_record(record);
+    return write_installed_users_in_place(context.package_copy_path, users);
+}
+
 }  // namespace
+
+void show_removal_done(const SetupContext& context) {
+    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
+    join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
+    show_uninstall_notice(context.instance, done);
+}
 
 bool clear_package_group(SetupContext& context) {
     int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
@@ -84,27 +117,38 @@ PassResult uninstall_package(SetupContext& context) {
     }
     if (!clear_package_group(context)) return PassResult::run_over;
 
-    delete_install_record(context.record_key_path);
-    std::uint32_t users = read_installed_users(context.package_copy_path);
-    users = users > 1 ? users - 1 : 0;
-    write_installed_users(context.package_copy_path, users);
+    // The record goes last: until then the program copy, run again after a
+    // cut-off run, offers the uninstall once more.
+    std::uint32_t users = 0;
+    if (!count_down_once(context, users)) {
+        char path[kPathBuffer + 1];
+        join_texts(path, {context.package_copy_path, "\n"});
+        return left_for_later(context, text_removal_left_head, path);
+    }
     // The list keeps the package while its files stay for other users.
     if (users != 0) {
+        delete_install_record(context.record_key_path);
         show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
     }
     unlist_package(context);
 
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
+        delete_install_record(context.record_key_path);
         show_uninstall_notice(context.instance, text_files_kept);
         return PassResult::run_over;
     }
-    remove_package_files(context.package_copy_path, editor_folder_text(context),
-                         context.macro_folder);
+    Leftovers leftovers;
+    if (!remove_listed_files(context.package_copy_path, editor_folder_text(context),
+                             context.macro_folder, &leftovers))
+        return left_for_later(context, text_removal_left_head, leftovers.text);
+    // Nothing of the package is left but its copy: a program copy run again
+    // after a cut here finds the copy alone and finishes by deleting it.
+    delete_install_record(context.record_key_path);
+    if (!remove_package_copy(context.package_copy_path, leftovers))
+        return left_for_later(context, text_removal_left_head, leftovers.text);
 
-    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
-    join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
-    show_uninstall_notice(context.instance, done);
+    show_removal_done(context);
     return PassResult::run_over;
 }
 

@@ -12,6 +12,9 @@ constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 constexpr unsigned long kErrorFileExists = 80;
 constexpr unsigned long kErrorAlreadyExists = 183;
+constexpr unsigned long kErrorFileNotFound = 2;
+constexpr unsigned long kErrorPathNotFound = 3;
+constexpr unsigned long kErrorCallNotImplemented = 120;
 
 unsigned long last_error();
 
@@ -26,6 +29,9 @@ using CopyProgress = void (*)(std::uint64_t copied, std::uint64_t size, void* co
 bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
                          CopyProgress progress, void* context);
 bool move_file(const char* source, const char* target);
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING (kErrorCallNotImplemented on
+// Windows 95, 98 and Me).
+bool move_file_replacing(const char* source, const char* target);
 bool delete_file(const char* path);
 std::uint32_t get_file_attributes(const char* path);
 // GetFileAttributesExA: the file's size; false when it cannot be had.

@@ -50,6 +50,7 @@ LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, 
 LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
 LONG reg_delete_key(HKEY root, const char* path);
+LONG reg_delete_value(HKEY key, const char* name);
 
 // True on 64-bit Windows, where this 32-bit program sees the machine's keys
 // through the 32-bit view unless it asks for KEY_WOW64_64KEY

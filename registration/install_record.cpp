@@ -11,6 +11,8 @@ constexpr char kProgramKey[] = "ZenMacroSetup";
 constexpr char kRecordParentKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kRecordPrefix[] = "Software\\Wexly\\ZenMacroSetup\\";
 constexpr char kVersionValue[] = "MacroVersion";
+constexpr char kCountedUpValue[] = "CountedUp";
+constexpr char kCountedDownValue[] = "CountedDown";
 
 // Decimal value names "1" .. "10".
 using ValueName = char[kDecimalBuffer];
@@ -37,11 +39,12 @@ bool open_record_parent(platform::RegistryKey& parent) {
            ERROR_SUCCESS;
 }
 
-std::uint32_t read_record_dword(const char* record_key_path, const char* value_name) {
+std::uint32_t read_record_dword(const char* record_key_path, const char* value_name,
+                                std::uint32_t fallback = 0) {
     const char* name = record_name_in(record_key_path);
     platform::RegistryKey parent;
-    if (!name || !open_record_parent(parent)) return 0;
-    return query_dword_value(parent.get(), name, value_name, 0);
+    if (!name || !open_record_parent(parent)) return fallback;
+    return query_dword_value(parent.get(), name, value_name, fallback);
 }
 
 }  // namespace
@@ -86,6 +89,23 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
     set_dword(record.record_key.get(), kVersionValue, version);
+}
+
+void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users) {
+    if (record.status != ERROR_SUCCESS) return;
+    set_dword(record.record_key.get(), count == Count::up ? kCountedUpValue : kCountedDownValue,
+              users);
+}
+
+void forget_count(const InstallRecordKeys& record, Count count) {
+    if (record.status != ERROR_SUCCESS) return;
+    platform::reg_delete_value(record.record_key.get(),
+                               count == Count::up ? kCountedUpValue : kCountedDownValue);
+}
+
+std::uint32_t read_recorded_count(const char* record_key_path, Count count) {
+    return read_record_dword(record_key_path,
+                             count == Count::up ? kCountedUpValue : kCountedDownValue, kNotCounted);
 }
 
 void close_install_record(InstallRecordKeys& record) {

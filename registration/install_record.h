@@ -26,6 +26,16 @@ InstallRecordKeys create_install_record(const char* internal_name);
 void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::uint32_t slot);
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version);
 void close_install_record(InstallRecordKeys& record);
+// What an install counted the users counter up to, or an uninstall down to,
+// written before the counter: a later run of an install or uninstall that was
+// cut off after its count does not count again. kNotCounted when none has.
+constexpr std::uint32_t kNotCounted = 0xFFFFFFFF;
+enum class Count { up, down };
+void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users);
+std::uint32_t read_recorded_count(const char* record_key_path, Count count);
+// Drops the value once the run it guards has ended: a finished install
+// leaves the record as it always did.
+void forget_count(const InstallRecordKeys& record, Count count);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);

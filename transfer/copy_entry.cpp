@@ -4,6 +4,7 @@
 #include "package/entry_paths.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
+#include "transfer/file_placement.h"
 #include "ui/message_dialogs.h"
 #include "ui/overwrite_dialog.h"
 #include "ui/progress_window.h"
@@ -30,16 +31,15 @@ CopyOutcome copied(const char* target) {
     return CopyOutcome::copied;
 }
 
-// The copy under the progress window, which keeps answering meanwhile.
-bool copy_under(HWND progress_window, const char* source, const char* target, bool fail_if_exists) {
-    return platform::copy_file_reporting(source, target, fail_if_exists, report_copy_progress,
-                                         progress_window);
+// The copy under the progress window, which keeps answering meanwhile; the
+// file is put in place only when whole.
+bool copy_under(HWND progress_window, const char* source, const char* target, bool replace) {
+    return copy_into_place(source, target, replace, report_copy_progress, progress_window);
 }
 
 // The user chose to replace the file: a read-only one must not stop that.
 CopyOutcome overwrite(HWND progress_window, const char* source, const char* target) {
-    clear_read_only(target);
-    if (copy_under(progress_window, source, target, false)) return copied(target);
+    if (copy_under(progress_window, source, target, true)) return copied(target);
     return report_copy_failure(target);
 }
 
@@ -69,17 +69,18 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     if (source_status != EntryStatus::resolved || !expanded) return report_copy_failure(target);
 
     // Paths equal as text name one file. Otherwise only an existing target
-    // can be the source under another name, and the fail-if-exists copy
-    // tells whether it exists without touching either file; so the
-    // comparison of short names, a slow folder search, waits until then.
+    // can be the source under another name; so the comparison of short
+    // names, a slow folder search, waits until the target is found.
     if (equal_ignoring_ascii_case(source, target)) {
         // A file missing from its own place is no file in place.
         if (!platform::path_exists(source))
             return report_copy_failure(target);
         return CopyOutcome::same_file;
     }
-    if (copy_under(progress_window, source, target, true)) return copied(target);
-    if (platform::last_error() != platform::kErrorFileExists) return report_copy_failure(target);
+    if (!platform::path_exists(target)) {
+        if (copy_under(progress_window, source, target, false)) return copied(target);
+        return report_copy_failure(target);
+    }
     if (is_same_file(source, target)) return CopyOutcome::same_file;
 
     if (overwrite_all) return overwrite(progress_window, source, target);

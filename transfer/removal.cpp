@@ -15,7 +15,14 @@ namespace {
 struct SectionRemoval {
     const char* editor_folder;
     const char* macro_folder;
+    Leftovers* leftovers;
+    bool list_only;  // name what is there, delete nothing
 };
+
+// A removal that failed for a reason other than the thing being gone already.
+bool still_there(unsigned long error) {
+    return error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
+}
 
 void delete_entry_file(const SectionReader& entries, const char* file_key, const char* path_key,
                        void* context) {
@@ -24,21 +31,57 @@ void delete_entry_file(const SectionReader& entries, const char* file_key, const
     // A path that does not fit names no file this program could have put there.
     if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved) return;
     if (!expand_in_macro_folder(target, r.editor_folder, r.macro_folder)) return;
-    platform::delete_file(target);
+    if (r.list_only) {
+        if (platform::path_exists(target)) add_leftover(*r.leftovers, target);
+        return;
+    }
+    if (!platform::delete_file(target) && r.leftovers && still_there(platform::last_error()))
+        add_leftover(*r.leftovers, target);
+}
+
+// Nothing but "." and "..": a folder that holds files (kept ones, the
+// user's, those named as left) stays by design, not for a failure.
+bool folder_is_empty(const char* folder) {
+    char pattern[kPathBuffer];
+    platform::FileSearch search;
+    if (!join_texts(pattern, {folder, "\\*"}) || !platform::find_first_file(pattern, search))
+        return true;
+    bool empty = true;
+    do {
+        const char* n = search.name;
+        if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))) empty = false;
+    } while (empty && platform::find_next_file(search));
+    platform::find_close(search);
+    return empty;
 }
 
 }  // namespace
 
+void add_leftover(Leftovers& leftovers, const char* path) {
+    ++leftovers.count;
+    if (leftovers.cut) return;
+    // Room is kept for the mark that more did not fit.
+    std::size_t used = text_length(leftovers.text);
+    if (used + text_length(path) + sizeof "\n...\n" <= sizeof leftovers.text) {
+        append_text(leftovers.text, path);
+        append_text(leftovers.text, "\n");
+        return;
+    }
+    append_text(leftovers.text, "...\n");
+    leftovers.cut = true;
+}
+
 // The walk itself is shared with the package checker, so both agree on
 // which entries an uninstall reaches.
 int delete_section_files(const char* package_copy_path, const char* section,
-                         const char* editor_folder, const char* macro_folder) {
-    SectionRemoval removal{editor_folder, macro_folder};
+                         const char* editor_folder, const char* macro_folder,
+                         Leftovers* leftovers) {
+    SectionRemoval removal{editor_folder, macro_folder, leftovers, false};
     return walk_removal_entries(package_copy_path, section, delete_entry_file, &removal);
 }
 
 void remove_made_folders(const char* package_copy_path, const char* editor_folder,
-                         const char* macro_folder) {
+                         const char* macro_folder, Leftovers* leftovers) {
     const SectionReader folders(package_copy_path, kSectionMakeDirectory);
     std::uint32_t count = walk_made_folders(folders, nullptr, nullptr);
 
@@ -48,18 +91,43 @@ void remove_made_folders(const char* package_copy_path, const char* editor_folde
         if (read_made_folder(folders, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;
         // Only an empty folder goes; kept files and the uninstall info folder stay.
-        platform::remove_directory(folder);
+        if (!platform::remove_directory(folder) && leftovers &&
+            still_there(platform::last_error()) && folder_is_empty(folder))
+            add_leftover(*leftovers, folder);
     }
 }
 
-void remove_package_files(const char* package_copy_path, const char* editor_folder,
-                          const char* macro_folder) {
-    delete_section_files(package_copy_path, kSectionInstallMacros, editor_folder, macro_folder);
-    delete_section_files(package_copy_path, kSectionInstallFiles, editor_folder, macro_folder);
-    delete_section_files(package_copy_path, kSectionUninstallFiles, editor_folder, macro_folder);
-    remove_made_folders(package_copy_path, editor_folder, macro_folder);
-    // Last: every list above was read from it.
+bool remove_listed_files(const char* package_copy_path, const char* editor_folder,
+                         const char* macro_folder, Leftovers* leftovers) {
+    for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
+        delete_section_files(package_copy_path, section, editor_folder, macro_folder, leftovers);
+    remove_made_folders(package_copy_path, editor_folder, macro_folder, leftovers);
+    return !leftovers || leftovers->count == 0;
+}
+
+bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
+    if (platform::delete_file(package_copy_path) || !still_there(platform::last_error()))
+        return true;
+    add_leftover(leftovers, package_copy_path);
+    return false;
+}
+
+bool remove_package_files(const char* package_copy_path, const char* editor_folder,
+                          const char* macro_folder, Leftovers* leftovers) {
+    // Last: every list above was read from it; kept while anything is left,
+    // since a later run finishes the removal from its lists.
+    if (!remove_listed_files(package_copy_path, editor_folder, macro_folder, leftovers))
+        return false;
+    if (leftovers) return remove_package_copy(package_copy_path, *leftovers);
     platform::delete_file(package_copy_path);
+    return true;
+}
+
+void list_package_files(const char* package_copy_path, const char* editor_folder,
+                        const char* macro_folder, Leftovers& leftovers) {
+    SectionRemoval listing{editor_folder, macro_folder, &leftovers, true};
+    for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
+        walk_removal_entries(package_copy_path, section, delete_entry_file, &listing);
 }
 
 }  // namespace setup

@@ -66,7 +66,13 @@ inline constexpr char text_macro_folder_not_made[] =
     "Zentrope\\Macro ﾌｫﾙﾀﾞが作成できませんでした。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_env_key_write_refused[] =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰへの書き込みが拒否されました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
-inline constexpr char text_package_copy_failed[] = "SETUP.ZMS のｺﾋﾟｰに失敗しました。";
+inline constexpr char text_package_unreadable[] =
+    "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+// After the path of the program copy or of the package file copy, which
+// could not be made or could not take its users counter.
+inline constexpr char text_uninstall_copy_failed[] =
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_menu_key_not_opened[] =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_setup_complete[] =  // after SetupName
@@ -91,6 +97,7 @@ inline constexpr char text_confirm_uninstall[] =  // after SetupName
     "[OK] を押す前に、常駐Zentropeを含むすべてのZentropeを終了させてください。\n\nよろしいですか？";
 inline constexpr char text_uninstall_cancelled[] = "ｱﾝｲﾝｽﾄｰﾙを中止します。";
 inline constexpr char text_really_remove_menu[] = "本当にﾏｸﾛ登録を削除してよろしいですか？";
+// Also when the install record cannot be created.
 inline constexpr char text_group_key_not_opened[] =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\nWindows NT の場合はアクセス権を確認してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_other_users_keep_files[] =
@@ -104,6 +111,15 @@ inline constexpr char text_removal_done_head[] =  // before the program copy's p
     "ﾏｸﾛ登録と、ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除が完了しました。\nただし、この ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ 自身\n\n'";
 inline constexpr char text_removal_done_tail[] =
     "'\n\nは削除されずに残っていますので、お手数ですが手動で削除してください。";
+inline constexpr char text_removal_left_head[] =  // before the paths, one a line
+    "ﾏｸﾛ登録を削除しましたが、次のﾌｧｲﾙ / ﾌｫﾙﾀﾞを削除できませんでした。\n\n";
+inline constexpr char text_removal_left_tail[] =  // before the program copy's path
+    "\nこれらを開いているﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度\n\n";
+inline constexpr char text_removal_left_end[] = "\n\nを実行すると、残りを削除します。";
+inline constexpr char text_not_installed_here[] =  // after SetupName, before the kept files
+    "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+    "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
+    "次のﾌｧｲﾙが残っています。不要であれば手動で削除してください。\n\n";
 
 // Overwrite confirmation and progress window (wsprintf formats).
 inline constexpr char text_file_exists_format[] = "'%s' ﾌｧｲﾙがすでに存在します。";

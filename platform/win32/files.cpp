@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include "platform/win32/cut_points.h"
+
 namespace platform {
 
 unsigned long last_error() { return GetLastError(); }
 
 bool copy_file(const char* source, const char* target, bool fail_if_exists) {
+    SETUP_CUT_COPY(source, target, fail_if_exists);
     return CopyFileA(source, target, fail_if_exists ? TRUE : FALSE) != FALSE;
 }
 
@@ -58,6 +61,7 @@ std::uint64_t copied_so_far(const CopyJob& job, std::uint64_t size) {
 
 bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
                          CopyProgress progress, void* context) {
+    SETUP_CUT_COPY(source, target, fail_if_exists);
     CopyJob job{source, target, DWORD(fail_if_exists ? COPY_FILE_FAIL_IF_EXISTS : 0), 0, 0, 0, FALSE};
     std::uint64_t size = 0;
     HANDLE thread = progress && get_file_size(source, size)
@@ -75,10 +79,19 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
 }
 
 bool move_file(const char* source, const char* target) {
+    SETUP_CUT_BEFORE_CHANGE();
     return MoveFileA(source, target) != FALSE;
 }
 
-bool delete_file(const char* path) { return DeleteFileA(path) != FALSE; }
+bool move_file_replacing(const char* source, const char* target) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool delete_file(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return DeleteFileA(path) != FALSE;
+}
 
 std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
 
@@ -90,11 +103,18 @@ bool get_file_size(const char* path, std::uint64_t& size) {
 }
 
 bool set_file_attributes(const char* path, std::uint32_t attributes) {
+    SETUP_CUT_BEFORE_CHANGE();
     return SetFileAttributesA(path, attributes) != FALSE;
 }
 
-bool create_directory(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
-bool remove_directory(const char* path) { return RemoveDirectoryA(path) != FALSE; }
+bool create_directory(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return CreateDirectoryA(path, nullptr) != FALSE;
+}
+bool remove_directory(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RemoveDirectoryA(path) != FALSE;
+}
 
 namespace {
 void take_name(FileSearch& search, const WIN32_FIND_DATAA& found) {

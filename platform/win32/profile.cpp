@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/system_info.h"
+#include "platform/win32/cut_points.h"
 
 namespace platform {
 
@@ -75,6 +76,7 @@ bool get_private_profile_section(const char* section, const char* file, ProfileS
 
 bool write_private_profile_string(const char* section, const char* key, const char* value,
                                   const char* file) {
+    if (section) SETUP_CUT_BEFORE_CHANGE();
     return WritePrivateProfileStringA(section, key, value, file) != FALSE;
 }
 

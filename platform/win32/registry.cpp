@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/system_library.h"
+#include "platform/win32/cut_points.h"
 
 namespace platform {
 
@@ -17,6 +18,7 @@ LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& ke
 }
 
 LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
+    SETUP_CUT_BEFORE_CHANGE();
     key.reset();
     HKEY created;
     LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
@@ -30,10 +32,12 @@ LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWO
 }
 
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
+    SETUP_CUT_BEFORE_CHANGE();
     return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
 LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
+    SETUP_CUT_BEFORE_CHANGE();
     int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
     int names = MultiByteToWideChar(932, 0, name, -1, nullptr, 0);
     if (n <= 0 || names <= 0) return ERROR_NO_UNICODE_TRANSLATION;
@@ -50,7 +54,14 @@ LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
-LONG reg_delete_key(HKEY root, const char* path) { return RegDeleteKeyA(root, path); }
+LONG reg_delete_key(HKEY root, const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RegDeleteKeyA(root, path);
+}
+LONG reg_delete_value(HKEY key, const char* name) {
+    SETUP_CUT_BEFORE_CHANGE();
+    return RegDeleteValueA(key, name);
+}
 
 bool has_64_bit_registry_view() {
     using Function = BOOL WINAPI(HANDLE, PBOOL);

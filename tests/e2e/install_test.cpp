@@ -26,7 +26,13 @@ const std::string kMacroFolderNotMade =
     "Zentrope\\Macro ﾌｫﾙﾀﾞが作成できませんでした。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kEnvRefused =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰへの書き込みが拒否されました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
-const std::string kPackageCopyFailed = "SETUP.ZMS のｺﾋﾟｰに失敗しました。";
+const std::string kUninstallCopyFailed =
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+const std::string kPackageUnreadable =
+    "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+const std::string kRecordNotMade =
+    "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\nWindows NT の場合はアクセス権を確認してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kMenuKeyFailed =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -109,6 +115,11 @@ std::string file_shown(const std::string& content) {
 std::string copy_with_users(const std::string& text, int users) {
     return "[InstalledUsers=" + std::to_string(users) + "] " + printable(text);
 }
+
+int read_installed_users_of(const std::string& path) {
+    return int(GetPrivateProfileIntA("Zentrope Macro Setup", "InstalledUsers", -1, path.c_str()));
+}
+using Entries = std::map<int, std::pair<std::string, std::string>>;
 
 class Install : public Scenario {
 protected:
@@ -663,19 +674,86 @@ TEST_F(Install, EnvKeyNotWritable) {
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO", "<folder>"}}));  // A.MAC stays
 }
 
-TEST_F(Install, PackageCopyThatFailsLetsTheRunGoOn) {
+// Without its copies the package could not be uninstalled: the run is a
+// failed one, before the menu is changed, and the next run installs afresh.
+TEST_F(Install, UninstallCopiesThatFailEndTheRunBeforeTheMenu) {
     editor();
     // The uninstall info folder does not exist: neither copy can be made.
     std::string pkg = package(zms(kOneMacro, kMainMenu, "3", "UnInstallInfoPath=\\macrodir\\info\\\r\n"));
     World before = world();
-    RunResult r = run_in(pkg, {click(IDOK), click(IDOK), click(IDOK)});
+    RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
     std::vector<Shown> d = dialogs(r);
-    ASSERT_EQ(d.size(), 3u) << r.transcript();
-    expect_box(d[1], kPackageCopyFailed, BoxIcon::warning);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_box(d[1], macro_ + "\\info\\SETUP.EXE" + kUninstallCopyFailed, BoxIcon::warning);
     EXPECT_EQ(d[1].progress_status, "1 / 1  100% 完了");  // shown with the window open
-    expect_dialog(d[2], Kind::setup_notice, completion());
-    EXPECT_EQ(registry_changed(before), one_macro_registry());
+    EXPECT_EQ(registry_changed(before), new_record({{"1", dword(1)}}));  // no menu, no version
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\a.mac", "macro a"}}));
+}
+
+TEST_F(Install, RecordThatCannotBeMadeEndsTheRunBeforeAnyCopy) {
+    editor();
+    std::string pkg = package(zms(kOneMacro, kMainMenu));
+    set_value(HKEY_CURRENT_USER, kRecordsKey, "", REG_SZ, "");
+    WriteLock lock(kRecordsKey);
+    World before = world();
+    RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_box(d[1], kRecordNotMade, BoxIcon::error);
+    EXPECT_EQ(registry_changed(before), Diff{});
+    EXPECT_EQ(files_changed(before), Diff{});
+}
+
+// An install cut off after its count, before its version: the record holds
+// the slots and what it counted up to. The next run puts the macros into the
+// same slots (they are there already) and does not count the user again.
+TEST_F(Install, RunAfterACutOffInstallUsesItsSlotsAndCountsOnce) {
+    const Entries in_menu{{1, {"a.mac", "ﾏｸﾛA"}}, {2, {"b.mac", "ﾏｸﾛB"}}};
+    editor(macro_list_with(in_menu));
+    std::string text = zms(kTwoMacros, kMainMenu);
+    std::string pkg = package(text);
+    for (const auto& [name, value] : std::map<std::string, std::uint32_t>{
+             {"1", 1}, {"2", 2}, {"CountedUp", 1}})
+        set_value(HKEY_CURRENT_USER, kRecord.substr(5, kRecord.size() - 6), name, REG_DWORD,
+                  dword_bytes(value));
+    write_file(macro_ + "\\a.mac", "macro a");
+    write_file(macro_ + "\\b.mac", "macro b");
+    copy_file(pkg + "\\SETUP.EXE", macro_ + "\\SETUP.EXE");
+    std::string copy = text;
+    copy.insert(copy.find("SetupVersion"), "InstalledUsers=1\r\n");
+    write_file(macro_ + "\\SETUP.ZMS", copy);
+    World before = world();
+    RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_FALSE(d.empty()) << r.transcript();
+    expect_dialog(d.back(), Kind::setup_notice, completion());
+    EXPECT_EQ(registry_changed(before),
+              (Diff{{kRecord + "CountedUp", "<removed>"}, {kRecord + "MacroVersion", dword(3)}}));
+    EXPECT_EQ(read_installed_users_of(macro_ + "\\SETUP.ZMS"), 1);
+    RegValue list;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", list));
+    EXPECT_EQ(list.data, macro_list_with(in_menu));  // each macro once
+}
+
+// The package's medium taken out while the confirmation shows.
+TEST_F(Install, PackageGoneAfterTheConfirmationIsSaidAndNothingIsWritten) {
+    editor();
+    std::string pkg = package(zms(kOneMacro, kMainMenu));
+    World before = world();
+    RunOptions o;
+    o.program = pkg + "\\SETUP.EXE";
+    o.working_folder = pkg;
+    RunResult r = run_program(o, [&](const Shown&, int index) {
+        if (index == 0) DeleteFileA((pkg + "\\SETUP.ZMS").c_str());
+        return index < 2 ? click(IDOK) : Reply{Reply::stop, 0};
+    });
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 2u) << r.transcript();
+    expect_box(d[1], kPackageUnreadable, BoxIcon::warning);
+    EXPECT_EQ(registry_changed(before), Diff{});
+    Diff files = files_changed(before);
+    files.erase("pkg\\SETUP.ZMS");
+    EXPECT_EQ(files, Diff{});
 }
 
 TEST_F(Install, MenuKeyNotWritable) {

@@ -70,6 +70,19 @@ Sight removal_done(const std::string& program_copy) {
                 "'\n\nは削除されずに残っていますので、お手数ですが手動で削除してください。"};
 }
 
+// An uninstall that could not finish: what was left, and how to go on.
+Sight left_for_later(const std::string& head, const std::vector<std::string>& paths,
+                     const std::string& program_copy) {
+    std::string text = head;
+    for (const auto& p : paths) text += p + "\n";
+    return {Kind::box,
+            text + "\nこれらを開いているﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度\n\n" + program_copy +
+                "\n\nを実行すると、残りを削除します。",
+            BoxIcon::warning};
+}
+const std::string kRemovalLeft =
+    "ﾏｸﾛ登録を削除しましたが、次のﾌｧｲﾙ / ﾌｫﾙﾀﾞを削除できませんでした。\n\n";
+
 void expect_seen(const RunResult& r, const std::vector<Sight>& sights,
                  Caller where = Caller::current()) {
     const CalledFrom called_from(where);
@@ -316,6 +329,111 @@ TEST_F(Uninstall, FullRemovalKeepsMarkedFilesAndNamesTheProgramCopy) {
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, kRecordsKey));
     EXPECT_EQ(counter(), "<no copy>");
     EXPECT_EQ(files(), kFilesAfterRemoval);
+}
+
+// A file another program holds open: named, and the copies stay, so that
+// the program copy, run again once it is closed, finishes the removal.
+TEST_F(Uninstall, FileHeldOpenIsNamedAndTheNextRunFinishes) {
+    install();
+    const std::string held = pack_ + "\\readme.txt";
+    HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const std::vector<Reply> all_yes{click(IDOK), click(IDYES), click(IDOK), click(IDYES),
+                                     click(IDOK)};
+    RunResult r = uninstall(all_yes);
+    CloseHandle(h);
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kReallyRemoveFiles,
+                    left_for_later(kRemovalLeft, {held}, pack_ + "\\SETUP.EXE")});
+    expect_menu(kOthers, kOtherNames);
+    EXPECT_TRUE(record_kept());  // the next run is an uninstall again
+    EXPECT_EQ(counter(), "0");
+    Files left = kFilesAfterRemoval;
+    left.insert({"MACRO\\Pack\\readme.txt", "MACRO\\Pack\\SETUP.ZMS"});
+    EXPECT_EQ(files(), left);
+
+    r = uninstall(all_yes);
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kReallyRemoveFiles,
+                    removal_done(pack_ + "\\SETUP.EXE")});
+    expect_menu(kOthers, kOtherNames);
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(files(), kFilesAfterRemoval);
+}
+
+// The count cannot be written into a package file copy another program
+// holds open: the count stays, the copy is named, and the next run, once the
+// copy is closed, counts down and finishes.
+TEST_F(Uninstall, PackageCopyHeldOpenKeepsItsCountAndTheNextRunFinishes) {
+    install();
+    const std::string copy = pack_ + "\\SETUP.ZMS";
+    HANDLE h = CreateFileA(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK)});
+    CloseHandle(h);
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu,
+                    left_for_later(kRemovalLeft, {copy}, pack_ + "\\SETUP.EXE")});
+    expect_menu(kOthers, kOtherNames);
+    EXPECT_TRUE(record_kept());
+    EXPECT_EQ(counter(), "1");
+    EXPECT_EQ(files(), kInstalledFiles);
+
+    r = uninstall({click(IDOK), click(IDYES), click(IDOK), click(IDYES), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kReallyRemoveFiles,
+                    removal_done(pack_ + "\\SETUP.EXE")});
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(files(), kFilesAfterRemoval);
+}
+
+// An uninstall of one of two users cut off right after its count-down: the
+// record is still there, so the next run finishes it without counting this
+// user out a second time, and the other user's files stay.
+TEST_F(Uninstall, RunAfterACutOffCountDownDoesNotCountAgain) {
+    Installed state;
+    state.menu = kOthers;  // the entries are out already
+    state.groups = kOtherNames;
+    state.counter_line = "InstalledUsers=1\r\n";  // counted down from 2
+    install(state);
+    set_value(HKEY_CURRENT_USER, kRecordKey, "CountedDown", REG_DWORD, dword_bytes(1));
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kOtherUsersKeepFiles});
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(counter(), "1");
+    EXPECT_EQ(files(), kInstalledFiles);
+}
+
+// An uninstall cut off between deleting the record and deleting the package
+// file copy: the program copy, run again, finds nothing else of the package
+// and finishes the removal.
+TEST_F(Uninstall, PackageCopyLeftAloneIsRemovedByTheProgramCopy) {
+    install();
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK), click(IDYES), click(IDOK)});
+    ASSERT_EQ(files(), kFilesAfterRemoval);
+    write_file(pack_ + "\\SETUP.ZMS", package_copy("InstalledUsers=0\r\n"));
+    RegSnapshot registry = snapshot_registry();
+    r = uninstall({click(IDOK)});
+    expect_seen(r, {removal_done(pack_ + "\\SETUP.EXE")});
+    EXPECT_EQ(files(), kFilesAfterRemoval);
+    EXPECT_EQ(snapshot_registry(), registry);
+}
+
+// After an uninstall that kept the files, the program copy has no sources
+// beside it: it names what is left instead of offering an install.
+TEST_F(Uninstall, ProgramCopyAfterFilesWereKeptNamesThemAndWritesNothing) {
+    install();
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDCANCEL), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kFilesKept});
+    World before = world();
+    r = uninstall({click(IDOK)});
+    const std::string m = macros_ + "\\";
+    expect_seen(r, {{Kind::box,
+                     kName + "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+                             "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
+                             "次のﾌｧｲﾙが残っています。不要であれば手動で削除してください。\n\n" +
+                         m + "one.mac\n" + m + "Pack\\two.mac\n" + m + "Pack\\readme.txt\n" +
+                         editor_ + "\\tool.ini\n" + m + "Pack\\Data\\pack.log\n" + m +
+                         "Pack\\SETUP.ZMS\n" + m + "Pack\\SETUP.EXE\n",
+                     BoxIcon::information}});
+    EXPECT_EQ(world(), before);
 }
 
 TEST_F(Uninstall, FilesOnlyInstallLeavesTheMenuAsItWas) {

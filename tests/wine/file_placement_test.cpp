@@ -1,0 +1,119 @@
+// Putting copies in place against the real file system and profile
+// functions: what stands at the target, and that no temporary file stays.
+//
+// Narrow literals become code page 932 (-fexec-charset), as in the program.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "package/package_file.h"
+#include "transfer/file_placement.h"
+
+namespace {
+
+using namespace setup;
+
+class FilePlacement : public testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        root_ = std::string(temp) + "file_placement_test\\";
+        CreateDirectoryA(root_.c_str(), nullptr);
+        for (const char* name : {"source", "target", kCopyingName}) remove(at(name));
+    }
+    void TearDown() override {
+        for (const char* name : {"source", "target", kCopyingName}) remove(at(name));
+        RemoveDirectoryA(root_.c_str());
+    }
+    std::string at(const std::string& name) const { return root_ + name; }
+    static void remove(const std::string& path) {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+    static void write(const std::string& path, const std::string& bytes, DWORD attributes = 0) {
+        remove(path);
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+        if (attributes) SetFileAttributesA(path.c_str(), attributes);
+    }
+    static std::string read(const std::string& path) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return "<missing>";
+        std::string out(8192, '\0');
+        DWORD got = 0;
+        ReadFile(h, out.data(), DWORD(out.size()), &got, nullptr);
+        CloseHandle(h);
+        out.resize(got);
+        return out;
+    }
+    bool copying_left() const {
+        return GetFileAttributesA(at(kCopyingName).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::string root_;
+};
+
+TEST_F(FilePlacement, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        bool target_exists;
+        DWORD target_attributes;
+        bool leftover_copy;  // a temporary file a cut-off run left, read-only
+        bool replace;
+        bool placed;
+    } cases[] = {
+        {"new target", false, 0, false, false, true},
+        {"existing target kept", true, 0, false, false, false},
+        {"existing target replaced", true, 0, false, true, true},
+        {"read-only target replaced", true, FILE_ATTRIBUTE_READONLY, false, true, true},
+        {"copy of a cut-off run first", false, 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(at("source"), "new content", FILE_ATTRIBUTE_READONLY);
+        remove(at("target"));
+        if (c.target_exists) write(at("target"), "old", c.target_attributes);
+        if (c.leftover_copy) write(at(kCopyingName), "partial", FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(copy_into_place(at("source").c_str(), at("target").c_str(), c.replace),
+                  c.placed);
+        EXPECT_EQ(read(at("target")), c.placed ? "new content" : "old");
+        EXPECT_FALSE(copying_left());
+    }
+}
+
+TEST_F(FilePlacement, FailedCopyLeavesTheTargetAsItWas) {
+    write(at("target"), "old");
+    // No source, and a target folder that does not exist.
+    EXPECT_FALSE(copy_into_place(at("source").c_str(), at("target").c_str(), true));
+    EXPECT_EQ(read(at("target")), "old");
+    EXPECT_FALSE(copying_left());
+    write(at("source"), "new");
+    EXPECT_FALSE(copy_into_place(at("source").c_str(), (root_ + "none\\target").c_str(), true));
+}
+
+TEST_F(FilePlacement, CounterGoesIntoAWritableCopyAndNothingElseChanges) {
+    const std::string text = "[Zentrope Macro Setup]\r\nMacroVersion=3\r\n; a note\r\n"
+                             "[UnInstall Files]\r\nFileName1=last.txt\r\n";
+    write(at("source"), text, FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(copy_with_installed_users(at("source").c_str(), at("target").c_str(), 2));
+    EXPECT_EQ(read_installed_users(at("target").c_str()), 2u);
+    EXPECT_EQ(GetFileAttributesA(at("target").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    std::string copy = read(at("target"));
+    EXPECT_NE(copy.find("FileName1=last.txt"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("; a note"), std::string::npos) << copy;
+    EXPECT_FALSE(copying_left());
+
+    ASSERT_TRUE(write_installed_users_in_place(at("target").c_str(), 1));  // counted down
+    EXPECT_EQ(read_installed_users(at("target").c_str()), 1u);
+    EXPECT_NE(read(at("target")).find("FileName1=last.txt"), std::string::npos);
+    EXPECT_FALSE(copying_left());
+}
+
+}  // namespace
