@@ -10,17 +10,21 @@ env -u DISPLAY SETUP_BUILD_DIR="$build" scripts/demo.sh
 shots=$build/demo/screenshots
 images=docs/images
 mkdir -p "$images"
-# The demo's order of dialogs: the install's two, then the uninstall's five.
+# The install's question and notice and the overwrite question of the
+# install that follows, found by their kind (the progress window is taken
+# too); the uninstall's five in their order.
 while read -r taken name; do
-    [ -f "$shots/$taken" ] || { echo "no screenshot $shots/$taken" >&2; exit 1; }
-    cp "$shots/$taken" "$images/$name"
+    found=$(compgen -G "$shots/$taken" | head -n 1 || true)
+    [ -n "$found" ] || { echo "no screenshot $shots/$taken" >&2; exit 1; }
+    cp "$found" "$images/$name"
 done <<'LIST'
-install/01-setup-question.png install-1-confirm.png
-install/02-setup-notice.png install-2-complete.png
+install/*-setup-question.png install-1-confirm.png
+install/*-setup-notice.png install-2-complete.png
 uninstall/01-uninstall-question.png uninstall-1-question.png
 uninstall/02-box.png uninstall-2-really.png
 uninstall/03-uninstall-question.png uninstall-3-files.png
 uninstall/04-box.png uninstall-4-files-really.png
 uninstall/05-uninstall-notice.png uninstall-5-done.png
+reinstall/*-overwrite.png install-3-overwrite.png
 LIST
 echo "Pictures of the guide: $images"

@@ -1,5 +1,5 @@
 // The sample package's life as a user meets it: installed from its folder,
-// then uninstalled from the program copy it leaves behind. scripts/demo.sh
+// uninstalled from the program copy it leaves behind, and installed again. scripts/demo.sh
 // runs this with screenshots saved; the test run checks the same path.
 #include <cstdlib>
 
@@ -69,6 +69,25 @@ TEST_F(Demo, SamplePackageLifeCycle) {
     EXPECT_EQ(groups.data, group_table_with({}));
     for (const auto& p : placed) EXPECT_EQ(file_exists(p.path), p.after_uninstall) << p.path;
     EXPECT_FALSE(file_exists(log));
+
+    // Installed again, the macro the uninstall kept stands where the install
+    // puts it: the overwrite question asks before it is replaced.
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    if (!o.screenshot_folder.empty()) {
+        o.screenshot_folder = std::string(std::getenv("E2E_SCREENSHOTS")) + "/reinstall";
+    }
+    RunResult again = run_program(o, agree_to_everything);
+    EXPECT_EQ(again.exit_code, 0u) << again.transcript();
+    std::printf("%s", again.transcript().c_str());
+    int asked = 0;
+    for (const Shown& s : again.shown)
+        if (s.kind == Kind::overwrite) {
+            ++asked;
+            EXPECT_NE(s.text.find("count.mac"), std::string::npos) << again.transcript();
+        }
+    EXPECT_EQ(asked, 1) << again.transcript();
+    for (const auto& p : placed) EXPECT_TRUE(file_exists(p.path)) << p.path;
 }
 
 }  // namespace
