@@ -243,7 +243,7 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
 // every recorded slot still holds its macro, the macros take those slots
 // again instead of standing in the menu twice.
 void reuse_recorded_slots(SetupContext& context) {
-    if (context.mode != SetupMode::install || context.files_only) return;
+    if (context.mode != SetupMode::install || context.pass_state.files_only) return;
     SlotChoice reused = context.slot_choice;
     const SectionReader macros(context.package_path, kSectionInstallMacros);
     for (int n = 1; n <= context.macro_count; ++n) {
@@ -292,8 +292,8 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 
 void install_package(SetupContext& context) {
     reuse_recorded_slots(context);
-    const InstallPlan plan = plan_install(context.mode == SetupMode::update, context.files_only,
-                                          context.slot_choice.group);
+    const InstallPlan plan = plan_install(context.mode == SetupMode::update,
+                                          context.pass_state.files_only, context.slot_choice.group);
     // The medium may have been taken out since the confirmation.
     char head[1];
     std::size_t read = 0;

@@ -143,30 +143,15 @@ bool refused_without_sources(const SetupContext& context) {
 
 // The confirmation of an install or update, with the wait for the editor.
 PassResult confirm_setup(SetupContext& context) {
-    if (context.editor_presence == EditorPresence::closed) {
-        // The menu filled up while the run waited for the editor: what the
-        // user accepted no longer fits, so ask for a files-only install.
-        if (no_room_for_install(context) && !context.files_only) {
-            if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
-            context.files_only = true;
-        }
-        return PassResult::go_on;
-    }
-
-    bool agreed;
-    if (no_room_for_install(context)) {
-        context.files_only = true;
-        agreed = ask(context, {context.setup_name, text_confirm_files_only});
-    } else {
-        context.files_only = false;
+    SetupQuestion question = setup_question(context.pass_state, no_room_for_install(context));
+    if (question == SetupQuestion::files_only) {
+        if (!ask(context, {context.setup_name, text_confirm_files_only})) return setup_cancelled();
+    } else if (question == SetupQuestion::install_or_update) {
         const char* head = context.mode == SetupMode::update ? text_confirm_update_head
                                                              : text_confirm_install_head;
-        agreed = ask(context, {context.setup_name, head, text_confirm_tail});
+        if (!ask(context, {context.setup_name, head, text_confirm_tail})) return setup_cancelled();
     }
-    if (!agreed) return setup_cancelled();
-
-    // An update goes on with the editor running; an install waits until it is gone.
-    if (context.mode == SetupMode::update) return PassResult::go_on;
+    setup_agreed(context.pass_state, question);
     return wait_for_editor(context, text_program_title);
 }
 
@@ -175,12 +160,7 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
     if (!read_system_and_package(context, parameter_text)) return PassResult::run_over;
     if (!read_package_identity(context)) return PassResult::run_over;
 
-    decide_mode(context);
-    // The editor was found closed after the user agreed to another kind of
-    // run (the package or its copy changed meanwhile): ask again, and look
-    // for the editor again after the answer.
-    if (context.editor_presence == EditorPresence::closed && context.mode != context.confirmed_mode)
-        context.editor_presence = EditorPresence::running;
+    mode_decided(context.pass_state, decide_mode(context));
 
     switch (context.mode) {
     case SetupMode::refuse: {
@@ -211,17 +191,11 @@ void run_passes(SetupContext& context, const char* parameter_text) {
 }
 
 PassResult wait_for_editor(SetupContext& context, const char* caption) {
-    if (context.editor_presence != EditorPresence::running) return PassResult::go_on;
-    // Either way the editor's settings must be read again once it is gone.
-    if (is_editor_running()) {
-        show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
-    } else {
-        context.editor_presence = EditorPresence::closed;
-        context.confirmed_mode = context.mode;
-    }
+    if (!waits_for_editor(context.pass_state, context.mode)) return PassResult::go_on;
+    bool still_running = is_editor_running();
+    if (still_running) show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
+    editor_probed(context.pass_state, context.mode, still_running);
     return PassResult::read_again;
 }
-
-
 
 }  // namespace setup

@@ -7,6 +7,7 @@
 
 #include "base/byte_string.h"
 #include "base/cp932_text.h"
+#include "driver/pass_state.h"
 #include "driver/setup_mode.h"
 #include "package/package_file.h"
 #include "platform/named_mutex.h"
@@ -14,8 +15,6 @@
 #include "registration/menu_slots.h"
 
 namespace setup {
-
-enum class EditorPresence { not_running = 0, running = 1, closed = 2 };
 
 // The context owns what it holds (its byte strings, the run lock): it frees
 // them itself, so it is never copied, only moved.
@@ -29,12 +28,8 @@ struct SetupContext {
 
     // Kept from pass to pass.
     HINSTANCE instance = nullptr;
-    EditorPresence editor_presence = EditorPresence::not_running;
+    PassState pass_state;
     bool overwrite_all = false;
-    bool files_only = false;
-    // What the user agreed to before the editor was found closed: a later
-    // pass skips the confirmation only for that same kind of run.
-    SetupMode confirmed_mode = SetupMode::install;
     // The named mutex that keeps other runs out while this one works.
     platform::HeldMutex run_lock;
 

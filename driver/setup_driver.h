@@ -32,7 +32,7 @@ enum class PassResult { go_on, read_again, run_over };
 // The step after the user's OK: an editor that was running when the run
 // started must be closed before its settings are read for good, so the pass
 // ends to be read again, with the close-the-editor message (under `caption`)
-// while it still runs. go_on when no editor was running.
+// while it still runs. go_on when the pass need not wait (driver/pass_state.h).
 PassResult wait_for_editor(SetupContext& context, const char* caption);
 
 // The install or update the confirmed pass runs; the run is over after it.

@@ -128,8 +128,7 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
     SetupContext context;
     context.instance = instance;
     // The probe comes first: what the user had running when the program started.
-    context.editor_presence =
-        is_editor_running() ? EditorPresence::running : EditorPresence::not_running;
+    context.pass_state = first_pass_state(is_editor_running());
     if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
         show_box(text_win32s_refused, MB_OK);
     } else if (platform::get_desktop_user() == platform::DesktopUser::other) {

@@ -98,7 +98,7 @@ bool clear_package_group(SetupContext& context) {
 PassResult uninstall_package(SetupContext& context) {
     // Confirmed on an earlier pass and the editor found closed since: go
     // straight to the removal.
-    if (context.editor_presence != EditorPresence::closed) {
+    if (!agreed_earlier(context.pass_state)) {
         char question[kSetupNameBuffer + sizeof text_confirm_uninstall];
         join_texts(question, {context.setup_name, text_confirm_uninstall});
         if (!agreed_twice(context.instance, question, text_really_remove_menu)) {

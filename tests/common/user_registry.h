@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/called_from.h"
+
 namespace user_registry {
 
 struct Raw {
@@ -17,7 +19,8 @@ struct Raw {
     bool operator==(const Raw&) const = default;
 };
 
-inline void make_key(const char* path) {
+inline void make_key(const char* path, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
@@ -26,7 +29,9 @@ inline void make_key(const char* path) {
     RegCloseKey(key);
 }
 
-inline void put(const char* path, const char* name, const Raw& value) {
+inline void put(const char* path, const char* name, const Raw& value,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),

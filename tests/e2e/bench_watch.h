@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource_ids.h"
+
 namespace e2e {
 
 struct FoundWindows {
@@ -23,9 +25,10 @@ inline BOOL CALLBACK collect_windows(HWND window, LPARAM parameter) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     char cls[16] = {};
-    // Only the progress window has a bar (1002).
+    // Only the progress window has a bar.
     if (pid == f->process && IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) &&
-        std::string(cls) == "#32770" && (GetDlgItem(window, 1002) != nullptr) == f->progress)
+        std::string(cls) == "#32770" &&
+        (GetDlgItem(window, IDC_PROGRESS_BAR) != nullptr) == f->progress)
         f->windows.push_back(window);
     return TRUE;
 }

@@ -47,7 +47,9 @@ protected:
         }
     }
     // One run agreeing to everything, cut off at call `cut` when it is not 0.
-    RunResult run_cut(const std::string& folder, long cut, bool mid) {
+    RunResult run_cut(const std::string& folder, long cut, bool mid,
+                      Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         SetEnvironmentVariableA("SETUP_CUT_AT", std::to_string(cut).c_str());
         if (mid) SetEnvironmentVariableA("SETUP_CUT_MID", "1");
         RunOptions o;

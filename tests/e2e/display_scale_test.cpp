@@ -5,6 +5,7 @@
 // aware of the scale, the side picture fills its frame, the overwrite
 // question's icons have the size of their frames, and every text fits its
 // control. With E2E_SCREENSHOTS set, each dialog is saved there.
+#include "resources/resource_ids.h"
 #include "tests/e2e/scenario.h"
 
 #include <cstdlib>
@@ -116,7 +117,8 @@ std::string picture_frame_fault(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
     RECT frame, text;
-    if (!picture || !GetWindowRect(picture, &frame) || !GetWindowRect(GetDlgItem(dialog, 1001), &text))
+    if (!picture || !GetWindowRect(picture, &frame) ||
+        !GetWindowRect(GetDlgItem(dialog, IDC_MESSAGE_TEXT), &text))
         return "no side picture beside a text area";
     int want_w = (text.right - text.left) * 33 / 171, want_h = (text.bottom - text.top) * 135 / 132;
     int w = frame.right - frame.left, h = frame.bottom - frame.top;
@@ -169,7 +171,7 @@ TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
             for (const std::string& f : texts_not_fitting(progress, dpi))
                 faults.push_back("progress window: " + f);
             int expected = 32 * dpi / 96;
-            for (int id : {1008, 1010}) {
+            for (int id : {IDC_OVERWRITE_SYMBOL, IDC_OVERWRITE_NEW_ICON}) {
                 int shown = icon_width_shown(GetDlgItem(s.window, id));
                 // Icons leave a margin inside their square; never the
                 // system's 32 pixels at a larger scale.

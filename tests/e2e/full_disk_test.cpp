@@ -47,7 +47,8 @@ protected:
     }
 
     // Fills the drive so that exactly `free_bytes` stay free.
-    void fill_leaving(std::uint64_t free_bytes) {
+    void fill_leaving(std::uint64_t free_bytes, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         ULARGE_INTEGER free{};
         ASSERT_TRUE(GetDiskFreeSpaceExA((drive_ + "\\").c_str(), &free, nullptr, nullptr));
         ASSERT_GE(free.QuadPart, free_bytes);

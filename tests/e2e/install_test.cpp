@@ -3,6 +3,7 @@
 // group name, the record, the counter, the completion notice and the launch,
 // and every way the run can end early. Each scenario compares what changed
 // in the registry and on disk with exactly what the run must leave.
+#include "resources/resource_ids.h"
 #include "tests/e2e/scenario.h"
 #include "tests/common/wait_until.h"
 #include "tests/common/write_lock.h"
@@ -334,7 +335,8 @@ TEST_F(Install, OverwriteAllHoldsForTheRestOfItsSectionOnly) {
                                   "[Install Files]\r\nFileName1=c.txt\r\nFileName2=d.txt\r\n"),
                               {{"a.mac", "new a"}, {"b.mac", "new b"}, {"c.txt", "new c"}, {"d.txt", "new d"}});
     World before = world();
-    RunResult r = run_in(pkg, {click(IDOK), click(3), click(3), click(IDOK)});
+    RunResult r =
+        run_in(pkg, {click(IDOK), click(IDC_OVERWRITE_ALL), click(IDC_OVERWRITE_ALL), click(IDOK)});
     std::vector<Shown> d = dialogs(r);
     ASSERT_EQ(d.size(), 4u) << r.transcript();
     EXPECT_EQ(d[1].kind, Kind::overwrite);
@@ -379,9 +381,10 @@ TEST_F(Install, EachAnswerAtTheOverwriteConfirmation) {
         EXPECT_EQ(q.kind, Kind::overwrite);
         EXPECT_EQ(to_utf8(q.caption), to_utf8(kTitle + " - ﾌｧｲﾙの上書きの確認"));
         EXPECT_EQ(to_utf8(q.text), to_utf8("'" + macro_ + "\\a.mac' ﾌｧｲﾙがすでに存在します。"));
-        EXPECT_EQ(q.controls.at(1011).rfind("ｻｲｽﾞ : 3 Byte\n更新日時 : ", 0), 0u);  // the old file
-        EXPECT_EQ(q.controls.at(1012).rfind("ｻｲｽﾞ : 9 Byte\n更新日時 : ", 0), 0u);  // the new one
-        EXPECT_EQ(q.buttons, (std::vector<int>{IDYES, 3, IDNO, IDCANCEL}));
+        // The old file, then the new one.
+        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_OLD_INFO).rfind("ｻｲｽﾞ : 3 Byte\n更新日時 : ", 0), 0u);
+        EXPECT_EQ(q.controls.at(IDC_OVERWRITE_NEW_INFO).rfind("ｻｲｽﾞ : 9 Byte\n更新日時 : ", 0), 0u);
+        EXPECT_EQ(q.buttons, (std::vector<int>{IDYES, IDC_OVERWRITE_ALL, IDNO, IDCANCEL}));
         EXPECT_TRUE(q.has_close_box);
         EXPECT_EQ(q.progress_status, "1 / 1  100% 完了");
         EXPECT_EQ(q.progress_target, macro_ + "\\a.mac");

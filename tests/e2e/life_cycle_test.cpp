@@ -47,8 +47,9 @@ protected:
         }
     }
 
-    RunResult run_agreeing(const std::string& program) {
-        RunResult r = Scenario::run_agreeing(program);
+    RunResult run_agreeing(const std::string& program, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
+        RunResult r = Scenario::run_agreeing(program, where);
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return r;
     }

@@ -39,11 +39,12 @@ std::uint32_t dword_value(const std::string& name) {
 class ListedEntry : public Scenario {
 protected:
     // Installs version `version`; the path of the program copy.
-    std::string install(const std::string& version) {
+    std::string install(const std::string& version, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         std::string package = write_package("Package" + version, zms(version));
         write_file(package + "\\list.mac", "macro");
         write_file(package + "\\big.txt", std::string(300 * 1024, 'x'));
-        RunResult r = run_agreeing(package + "\\SETUP.EXE");
+        RunResult r = run_agreeing(package + "\\SETUP.EXE", where);
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return editor_ + "\\MACRO\\SETUP.EXE";
     }

@@ -114,7 +114,9 @@ protected:
 
     std::string package(const std::string& text) { return write_package("pkg", text); }
 
-    RunResult run_answered(const std::string& folder, const Answerer& answer) {
+    RunResult run_answered(const std::string& folder, const Answerer& answer,
+                           Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RunOptions o;
         o.program = folder + "\\SETUP.EXE";
         o.working_folder = folder;
@@ -126,15 +128,21 @@ protected:
     }
 
     // Answers from the script, then declines whatever the procedure shows.
-    RunResult run_then_decline(const std::string& folder, std::vector<Reply> script) {
-        return run_answered(folder, [script](const Shown& s, int i) {
-            return i < int(script.size()) ? script[std::size_t(i)] : decline(s, i);
-        });
+    RunResult run_then_decline(const std::string& folder, std::vector<Reply> script,
+                               Caller where = Caller::current()) {
+        return run_answered(
+            folder,
+            [script](const Shown& s, int i) {
+                return i < int(script.size()) ? script[std::size_t(i)] : decline(s, i);
+            },
+            where);
     }
 
     // From window `from` on the install ran up to its first copy, which
     // fails on the missing macro file, and the passes asked nothing more.
-    void expect_install_went_on(const RunResult& r, std::size_t from) {
+    void expect_install_went_on(const RunResult& r, std::size_t from,
+                                Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         const std::string copy_failed =
             macro_ + "\\a.mac\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
         bool copied = false;

@@ -26,7 +26,8 @@ std::string probe_dll() {
     return exe.substr(0, exe.rfind('\\')) + "\\dll_probe.dll";
 }
 
-void plant_probes(const std::string& folder) {
+void plant_probes(const std::string& folder, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     ASSERT_TRUE(file_exists(probe_dll())) << probe_dll();
     for (const char* name : kPlantedNames) copy_file(probe_dll(), folder + "\\" + name);
 }

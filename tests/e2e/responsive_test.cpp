@@ -3,6 +3,7 @@
 // send it (a screen reader asking for its texts), its bar moves with the
 // bytes, and a key pressed meanwhile does not answer the question that
 // follows.
+#include "resources/resource_ids.h"
 #include "tests/e2e/scenario.h"
 
 #include <commctrl.h>
@@ -38,7 +39,7 @@ BOOL CALLBACK find_progress(HWND window, LPARAM parameter) {
     GetWindowThreadProcessId(window, &pid);
     if (pid != GetCurrentProcessId() && IsWindowVisible(window) &&
         GetClassNameA(window, cls, sizeof cls) && std::string(cls) == "#32770" &&
-        GetDlgItem(window, 1002) && GetDlgItem(window, 1004)) {
+        GetDlgItem(window, IDC_PROGRESS_BAR) && GetDlgItem(window, IDC_PROGRESS_TARGET)) {
         *reinterpret_cast<HWND*>(parameter) = window;
         return FALSE;
     }
@@ -75,7 +76,8 @@ TEST_F(Responsive, ALargeCopyKeepsTheWindowAnsweringAndItsKeysAnswerNothingLater
             EnumWindows(find_progress, reinterpret_cast<LPARAM>(&progress));
             Sleep(5);
         }
-        HWND status = GetDlgItem(progress, 1003), bar = GetDlgItem(progress, 1002);
+        HWND status = GetDlgItem(progress, IDC_PROGRESS_STATUS);
+        HWND bar = GetDlgItem(progress, IDC_PROGRESS_BAR);
         DWORD start = GetTickCount();
         while (!stop && IsWindow(progress)) {
             // A key pressed as a person presses it, once the copy is under way.

@@ -1,5 +1,6 @@
 #include "tests/e2e/rig.h"
 
+#include "resources/resource_ids.h"
 #include "tests/common/wait_until.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ using test_wait::wait_until;
 // A busy machine paints late; a reading that is still unclear after this is
 // reported as such, never guessed.
 constexpr DWORD kReadBoundMs = 5000;
+// The controls of a system message box: its text and its icon.
+constexpr int kBoxTextId = 0xFFFF;
+constexpr int kBoxIconId = 1088;
 constexpr DWORD kRepaintPollMs = 25;
 
 std::string windows_path(std::string unix_or_windows) {
@@ -178,7 +182,7 @@ struct IconReading {
 // is clearly nearer than every other and than the bare background, and the
 // next capture agrees.
 IconReading read_box_icon(HWND box) {
-    HWND icon = GetDlgItem(box, 1088);
+    HWND icon = GetDlgItem(box, kBoxIconId);
     if (!icon || !IsWindowVisible(icon)) return {BoxIcon::none, ""};
     DWORD_PTR handle = 0;
     if (SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_NORMAL, kReadBoundMs, &handle) && handle == 0)
@@ -258,10 +262,12 @@ void save_screenshot(HWND window, const std::string& folder, int index, Kind kin
 // window has them.
 bool texts_set(HWND window) {
     if (window_text(window).empty()) return false;
-    for (int id : {1001, 1005})  // a message dialog's text, the overwrite question's
+    // A message dialog's text, the overwrite question's.
+    for (int id : {IDC_MESSAGE_TEXT, IDC_OVERWRITE_EXISTS})
         if (HWND message = GetDlgItem(window, id)) return !window_text(message).empty();
-    if (GetDlgItem(window, 1003)) return true;  // the progress window: its texts change as it goes
-    if (HWND message = GetDlgItem(window, 0xFFFF)) return !window_text(message).empty();
+    // The progress window: its texts change as it goes.
+    if (GetDlgItem(window, IDC_PROGRESS_STATUS)) return true;
+    if (HWND message = GetDlgItem(window, kBoxTextId)) return !window_text(message).empty();
     return true;
 }
 
@@ -305,23 +311,24 @@ Shown describe_window(HWND window) {
             s.buttons.push_back(id);
     }
     bool has_cancel = ids.count(IDCANCEL) != 0;
-    if (ids.count(1001) && ids.count(1000)) {
-        s.text = s.controls[1001];
+    if (ids.count(IDC_MESSAGE_TEXT) && ids.count(IDC_SEPARATOR)) {
+        s.text = s.controls[IDC_MESSAGE_TEXT];
         Family family = read_family(window, s.unclear, s.picture_unfilled);
         if (family == Family::uninstall)
             s.kind = has_cancel ? Kind::uninstall_question : Kind::uninstall_notice;
         else if (family == Family::setup)
             s.kind = has_cancel ? Kind::setup_question : Kind::setup_notice;
-    } else if (ids.count(1002) && ids.count(1003) && ids.count(1004)) {
+    } else if (ids.count(IDC_PROGRESS_BAR) && ids.count(IDC_PROGRESS_STATUS) &&
+               ids.count(IDC_PROGRESS_TARGET)) {
         s.kind = Kind::progress;
-        s.progress_status = s.controls[1003];
-        s.progress_target = s.controls[1004];
-    } else if (ids.count(1005) && ids.count(1008)) {
+        s.progress_status = s.controls[IDC_PROGRESS_STATUS];
+        s.progress_target = s.controls[IDC_PROGRESS_TARGET];
+    } else if (ids.count(IDC_OVERWRITE_EXISTS) && ids.count(IDC_OVERWRITE_SYMBOL)) {
         s.kind = Kind::overwrite;
-        s.text = s.controls[1005];
-    } else if (ids.count(0xFFFF)) {
+        s.text = s.controls[IDC_OVERWRITE_EXISTS];
+    } else if (ids.count(kBoxTextId)) {
         s.kind = Kind::box;
-        s.text = s.controls[0xFFFF];
+        s.text = s.controls[kBoxTextId];
         IconReading icon = read_box_icon(window);
         s.icon = icon.icon;
         s.unclear = icon.unclear;
@@ -466,7 +473,8 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
         // The progress window first: a dialog it owns lies above it, and
         // its texts are read from the progress window at that moment.
         std::stable_partition(finder.windows.begin(), finder.windows.end(), [](HWND w) {
-            return GetDlgItem(w, 1002) && GetDlgItem(w, 1003) && GetDlgItem(w, 1004);
+            return GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_STATUS) &&
+                   GetDlgItem(w, IDC_PROGRESS_TARGET);
         });
         for (HWND w : finder.windows) {
             if (answered.count(w) && IsWindow(w)) continue;
@@ -486,8 +494,8 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
                 continue;
             }
             if (progress && IsWindow(progress)) {
-                s.progress_status = window_text(GetDlgItem(progress, 1003));
-                s.progress_target = window_text(GetDlgItem(progress, 1004));
+                s.progress_status = window_text(GetDlgItem(progress, IDC_PROGRESS_STATUS));
+                s.progress_target = window_text(GetDlgItem(progress, IDC_PROGRESS_TARGET));
             }
             int index = int(result.shown.size());
             result.shown.push_back(s);

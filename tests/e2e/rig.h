@@ -31,7 +31,7 @@ enum class BoxIcon { none, error, warning, information, question, unknown };
 struct Shown {
     Kind kind = Kind::unknown;
     std::string caption;
-    std::string text;                     // the message (1001, or a box's 65535)
+    std::string text;                     // the message (IDC_MESSAGE_TEXT, or a box's text)
     BoxIcon icon = BoxIcon::none;         // for message boxes
     std::vector<int> buttons;             // push button ids, template order
     std::map<int, std::string> controls;  // every child's text by id

@@ -25,7 +25,8 @@ void Scenario::install_editor_with_macro_folder(const std::string& macro_folder)
     make_folders(macro_folder);
 }
 
-RunResult Scenario::run_agreeing(const std::string& program) {
+RunResult Scenario::run_agreeing(const std::string& program, Caller where) {
+    const CalledFrom called_from(where);
     RunOptions o;
     o.program = program;
     o.working_folder = program.substr(0, program.rfind('\\'));
@@ -45,15 +46,16 @@ std::string Scenario::write_package(const std::string& name, const std::string& 
 }
 
 RunResult Scenario::run_in(const std::string& folder, std::vector<Reply> script,
-                           const std::string& parameters) {
+                           const std::string& parameters, Caller where) {
     RunOptions o;
     o.program = folder + "\\SETUP.EXE";
     o.parameters = parameters;
     o.working_folder = folder;
-    return run_with(o, std::move(script));
+    return run_with(o, std::move(script), where);
 }
 
-RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script) {
+RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script, Caller where) {
+    const CalledFrom called_from(where);
     RunResult r = run_scripted(options, std::move(script));
     EXPECT_FALSE(r.timed_out) << r.transcript();
     EXPECT_FALSE(r.script_exhausted) << r.transcript();
@@ -69,7 +71,9 @@ Reply agree_to_everything(const Shown& s, int) {
     return click(IDOK);
 }
 
-void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std::string& caption) {
+void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std::string& caption,
+                Caller where) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(s.kind, Kind::box);
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));
     EXPECT_EQ(to_utf8(s.caption), to_utf8(caption));
@@ -79,7 +83,8 @@ void expect_box(const Shown& s, const std::string& text, BoxIcon icon, const std
     }
 }
 
-void expect_dialog(const Shown& s, Kind kind, const std::string& text) {
+void expect_dialog(const Shown& s, Kind kind, const std::string& text, Caller where) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(kind_name(s.kind), std::string(kind_name(kind)));
     EXPECT_EQ(to_utf8(s.text), to_utf8(text));
     EXPECT_EQ(to_utf8(s.caption), to_utf8(kTitle));
@@ -96,6 +101,8 @@ std::string banner_text() {
            "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
 }
 
-void expect_banner(const Shown& s) { expect_dialog(s, Kind::setup_notice, banner_text()); }
+void expect_banner(const Shown& s, Caller where) {
+    expect_dialog(s, Kind::setup_notice, banner_text(), where);
+}
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/common/called_from.h"
 #include "tests/e2e/rig.h"
 
 namespace e2e {
@@ -23,13 +24,14 @@ protected:
     // The same with "MacroPath" naming `macro_folder`, which is made.
     void install_editor_with_macro_folder(const std::string& macro_folder);
     // Starts a program in its own folder and agrees to everything it asks.
-    RunResult run_agreeing(const std::string& program);
+    RunResult run_agreeing(const std::string& program, Caller where = Caller::current());
     // A package folder with SETUP.EXE and a SETUP.ZMS of the given text.
     std::string write_package(const std::string& name, const std::string& zms,
                               const std::string& exe_name = "SETUP.EXE");
     RunResult run_in(const std::string& folder, std::vector<Reply> script,
-                     const std::string& parameters = "");
-    RunResult run_with(RunOptions options, std::vector<Reply> script);
+                     const std::string& parameters = "", Caller where = Caller::current());
+    RunResult run_with(RunOptions options, std::vector<Reply> script,
+                       Caller where = Caller::current());
 
     // Everything the checks compare before and after a run.
     struct World {
@@ -49,10 +51,11 @@ Reply agree_to_everything(const Shown& s, int index);
 
 // A message box with this text, caption and icon, and OK alone.
 void expect_box(const Shown& s, const std::string& text, BoxIcon icon,
-                const std::string& caption = kTitle);
-void expect_dialog(const Shown& s, Kind kind, const std::string& text);
+                const std::string& caption = kTitle, Caller where = Caller::current());
+void expect_dialog(const Shown& s, Kind kind, const std::string& text,
+                   Caller where = Caller::current());
 // The banner refusal, the answer to every unusable package file.
-void expect_banner(const Shown& s);
+void expect_banner(const Shown& s, Caller where = Caller::current());
 std::string banner_text();
 
 }  // namespace e2e

@@ -56,8 +56,9 @@ protected:
 
     std::string macros() const { return editor_ + "\\MACRO"; }
 
-    RunResult run_agreeing(const std::string& program) {
-        RunResult r = Scenario::run_agreeing(program);
+    RunResult run_agreeing(const std::string& program, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
+        RunResult r = Scenario::run_agreeing(program, where);
         EXPECT_EQ(r.exit_code, 0u) << r.transcript();
         return r;
     }

@@ -83,7 +83,9 @@ Sight left_for_later(const std::string& head, const std::vector<std::string>& pa
 const std::string kRemovalLeft =
     "ﾏｸﾛ登録を削除しましたが、次のﾌｧｲﾙ / ﾌｫﾙﾀﾞを削除できませんでした。\n\n";
 
-void expect_seen(const RunResult& r, const std::vector<Sight>& sights) {
+void expect_seen(const RunResult& r, const std::vector<Sight>& sights,
+                 Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     ASSERT_EQ(r.shown.size(), sights.size()) << r.transcript();
     for (std::size_t i = 0; i < sights.size(); ++i) {
         SCOPED_TRACE("window " + std::to_string(i + 1) + "\n" + r.transcript());
@@ -201,13 +203,14 @@ protected:
     }
 
     // Started as a user starts it: the program copy, no parameter.
-    RunResult uninstall(std::vector<Reply> script) {
+    RunResult uninstall(std::vector<Reply> script, Caller where = Caller::current()) {
         RunOptions o;
         o.program = pack_ + "\\SETUP.EXE";
         o.working_folder = pack_;
-        return run_with(o, std::move(script));
+        return run_with(o, std::move(script), where);
     }
-    RunResult uninstall_answering(const Answerer& answer) {
+    RunResult uninstall_answering(const Answerer& answer, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RunOptions o;
         o.program = pack_ + "\\SETUP.EXE";
         o.working_folder = pack_;
@@ -217,7 +220,9 @@ protected:
         return r;
     }
 
-    void expect_menu(const Entries& list, const Names& groups, DWORD group_type = REG_BINARY) {
+    void expect_menu(const Entries& list, const Names& groups, DWORD group_type = REG_BINARY,
+                     Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         RegValue v;
         ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", v));
         EXPECT_EQ(v, (RegValue{REG_BINARY, macro_list_with(list)}));

@@ -64,7 +64,8 @@ protected:
     }
 
     // Reading and listing stay allowed; no file or folder can be made in it.
-    void close_to_writing(const std::string& folder) {
+    void close_to_writing(const std::string& folder, Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         ASSERT_TRUE(set_folder_dacl(folder, "D:P(A;;FRFX;;;WD)")) << GetLastError();
         closed_.push_back(folder);
         ASSERT_FALSE(can_create_file(folder))

@@ -1,4 +1,5 @@
 #include "package/path_rules.h"
+#include "tests/common/called_from.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ struct Path {
 };
 
 // The expanded form of a path, which must fit.
-std::string expanded(const std::string& input, bool in_macro_folder, const FolderSources& folders = kFolders) {
+std::string expanded(const std::string& input, bool in_macro_folder,
+                     const FolderSources& folders = kFolders, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     Path p(input);
     EXPECT_TRUE(expand_with_folders(p.text, folders, in_macro_folder)) << input;
     return p.str();

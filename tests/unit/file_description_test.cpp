@@ -4,13 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "tests/common/called_from.h"
 #include "ui/file_description.h"
 #include "ui/text_format.h"
 
 namespace setup {
 namespace {
 
-std::string grouped(const char* digits, std::size_t buffer = kGroupedDecimalBuffer) {
+std::string grouped(const char* digits, std::size_t buffer = kGroupedDecimalBuffer,
+                    Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     char text[64] = {};
     std::strcpy(text, digits);
     EXPECT_TRUE(group_thousands(std::span<char>(text, buffer)));

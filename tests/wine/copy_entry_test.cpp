@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "package/section_reader.h"
+#include "resources/resource_ids.h"
+#include "tests/common/called_from.h"
 #include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
 #include "ui/overwrite_dialog.h"
@@ -47,7 +49,9 @@ std::string text_of(HWND window) {
     return text;
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
+void write_file(const std::string& path, const std::string& bytes,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
@@ -98,6 +102,8 @@ struct Seen {
 
 enum class Answer { yes, all, no, cancel, ok };
 
+constexpr int kBoxTextId = 0xFFFF;  // a system message box's text
+
 // Answers each new dialog of this process with the next answer, from its own
 // thread, while the test thread sits in the dialog's modal loop.
 class Answering {
@@ -119,8 +125,9 @@ private:
         GetWindowThreadProcessId(window, &pid);
         char cls[32] = {};
         GetClassNameA(window, cls, sizeof cls);
+        // Not the progress window.
         if (pid == GetCurrentProcessId() && IsWindowVisible(window) &&
-            std::string(cls) == "#32770" && !GetDlgItem(window, 1003))  // not the progress window
+            std::string(cls) == "#32770" && !GetDlgItem(window, IDC_PROGRESS_STATUS))
             found->push_back(window);
         return TRUE;
     }
@@ -134,25 +141,29 @@ private:
                 if (std::find(answered.begin(), answered.end(), w) != answered.end()) continue;
                 answered.push_back(w);
                 Seen s;
-                s.overwrite = GetDlgItem(w, 1005) != nullptr;
+                s.overwrite = GetDlgItem(w, IDC_OVERWRITE_EXISTS) != nullptr;
                 // A loaded machine may show the window before its texts are set;
                 // the overwrite question also shows both files and its symbol.
-                HWND message = GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF);
+                HWND message = GetDlgItem(w, s.overwrite ? IDC_OVERWRITE_EXISTS : kBoxTextId);
                 test_wait::wait_until(5000, [&] {
                     if (text_of(w).empty() || text_of(message).empty()) return false;
-                    return !s.overwrite || (!text_of(GetDlgItem(w, 1011)).empty() &&
-                                            !text_of(GetDlgItem(w, 1012)).empty() &&
-                                            SendDlgItemMessageA(w, 1008, STM_GETICON, 0, 0) != 0);
+                    return !s.overwrite ||
+                           (!text_of(GetDlgItem(w, IDC_OVERWRITE_OLD_INFO)).empty() &&
+                            !text_of(GetDlgItem(w, IDC_OVERWRITE_NEW_INFO)).empty() &&
+                            SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0) != 0);
                 });
                 s.caption = text_of(w);
-                s.text = text_of(GetDlgItem(w, s.overwrite ? 1005 : 0xFFFF));
+                s.text = text_of(GetDlgItem(w, s.overwrite ? IDC_OVERWRITE_EXISTS : kBoxTextId));
                 s.owner = GetWindow(w, GW_OWNER);
                 if (s.overwrite) {
-                    s.old_info = text_of(GetDlgItem(w, 1011));
-                    s.new_info = text_of(GetDlgItem(w, 1012));
-                    s.symbol = HICON(SendDlgItemMessageA(w, 1008, STM_GETICON, 0, 0));
-                    s.old_icon = HICON(SendDlgItemMessageA(w, 1009, STM_GETICON, 0, 0));
-                    s.new_icon = HICON(SendDlgItemMessageA(w, 1010, STM_GETICON, 0, 0));
+                    s.old_info = text_of(GetDlgItem(w, IDC_OVERWRITE_OLD_INFO));
+                    s.new_info = text_of(GetDlgItem(w, IDC_OVERWRITE_NEW_INFO));
+                    s.symbol =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_SYMBOL, STM_GETICON, 0, 0));
+                    s.old_icon =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_OLD_ICON, STM_GETICON, 0, 0));
+                    s.new_icon =
+                        HICON(SendDlgItemMessageA(w, IDC_OVERWRITE_NEW_ICON, STM_GETICON, 0, 0));
                 }
                 seen_.push_back(s);
                 Answer a = next_ < answers_.size() ? answers_[next_++] : Answer::cancel;
@@ -213,7 +224,9 @@ protected:
                           (macro_folder.empty() ? macros_ : macro_folder).c_str(), overwrite_all,
                           progress_);
     }
-    std::string progress_target() const { return text_of(GetDlgItem(progress_, 1004)); }
+    std::string progress_target() const {
+        return text_of(GetDlgItem(progress_, IDC_PROGRESS_TARGET));
+    }
 
     std::string root_, source_, editor_, macros_, package_;
     HWND progress_ = nullptr;
@@ -400,7 +413,8 @@ TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     std::string missing = large + ".missing";
     HWND w = open_progress_window(setup_module(), 5);
     ASSERT_NE(w, nullptr);
-    HWND bar = GetDlgItem(w, 1002), status = GetDlgItem(w, 1003), target = GetDlgItem(w, 1004);
+    HWND bar = GetDlgItem(w, IDC_PROGRESS_BAR), status = GetDlgItem(w, IDC_PROGRESS_STATUS),
+         target = GetDlgItem(w, IDC_PROGRESS_TARGET);
     auto nothing_pending = [&] {
         for (HWND x : {w, bar, status, target})
             if (paint_pending(x)) return false;

@@ -1,6 +1,7 @@
 // Entry paths read from a real package description file, folder tokens with
 // the system's own folders, and the same-file test on the real file system.
 #include "package/entry_paths.h"
+#include "tests/common/called_from.h"
 
 #include <windows.h>
 
@@ -20,7 +21,9 @@ std::string temp_folder(const char* name) {
     return folder;
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
+void write_file(const std::string& path, const std::string& bytes,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "package/package_file.h"
+#include "tests/common/called_from.h"
 #include "transfer/file_placement.h"
 
 namespace {
@@ -34,7 +35,9 @@ protected:
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
     }
-    static void write(const std::string& path, const std::string& bytes, DWORD attributes = 0) {
+    static void write(const std::string& path, const std::string& bytes, DWORD attributes = 0,
+                      Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         remove(path);
         HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;

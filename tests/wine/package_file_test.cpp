@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "package/package_file.h"
+#include "tests/common/called_from.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ protected:
         std::ofstream(copy_, std::ios::binary) << text;
     }
     // The file's non-empty lines, read from the disk, without line ends.
-    std::vector<std::string> lines() {
+    std::vector<std::string> lines(Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         std::ifstream in(copy_, std::ios::binary);
         EXPECT_TRUE(in) << "no file " << copy_;
         std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "package/package_file.h"
+#include "tests/common/called_from.h"
 #include "transfer/removal.h"
 
 namespace {
@@ -39,7 +40,8 @@ protected:
     std::string macros() const { return at("Zen\\MACRO"); }
 
     // Creates a file, or a folder for a trailing backslash, with its parents.
-    void make(const std::string& relative) const {
+    void make(const std::string& relative, Caller where = Caller::current()) const {
+        const CalledFrom called_from(where);
         std::string path = at(relative);
         for (std::size_t i = 3; i < path.size(); ++i) {
             if (IsDBCSLeadByteEx(932, BYTE(path[i]))) {
@@ -55,11 +57,13 @@ protected:
         WriteFile(h, "x", 1, &written, nullptr);
         CloseHandle(h);
     }
-    void make_all(const std::vector<std::string>& relatives) const {
-        for (const auto& r : relatives) make(r);
+    void make_all(const std::vector<std::string>& relatives,
+                  Caller where = Caller::current()) const {
+        for (const auto& r : relatives) make(r, where);
     }
 
-    void write_copy(const std::string& text) const {
+    void write_copy(const std::string& text, Caller where = Caller::current()) const {
+        const CalledFrom called_from(where);
         HANDLE h = CreateFileA(copy_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         DWORD written;

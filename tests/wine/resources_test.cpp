@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "tests/common/called_from.h"
 
 namespace {
 
@@ -365,7 +366,9 @@ std::string describe(const SzOrOrd& v) {
     return s + "\"";
 }
 
-void check_control(const ExpectedControl& want, const Control& got) {
+void check_control(const ExpectedControl& want, const Control& got,
+                   Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     EXPECT_EQ(static_cast<WORD>(got.id), static_cast<WORD>(want.id));
     if (want.class_atom) {
         EXPECT_TRUE(got.window_class.is_ordinal && got.window_class.ordinal == want.class_atom)

@@ -16,6 +16,7 @@
 
 #include "package/section_reader.h"
 #include "platform/profile.h"
+#include "tests/common/called_from.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ std::string temp_file(const char* name) {
     return std::string(temp) + name;
 }
 
-void write_bytes(const std::string& path, const std::string& bytes) {
+void write_bytes(const std::string& path, const std::string& bytes,
+                 Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD written = 0;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "registration/settings_store.h"
+#include "tests/common/called_from.h"
 #include "tests/common/user_registry.h"
 #include "tests/common/write_lock.h"
 
@@ -47,7 +48,8 @@ protected:
     void TearDown() override {
         RegDeleteTreeA(HKEY_CURRENT_USER, kEditorRoot);
     }
-    void load_both() {
+    void load_both(Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
         ASSERT_EQ(setup::load_group_name_table(groups_), setup::SettingsRead::loaded);
         ASSERT_EQ(setup::load_macro_list(list_), setup::SettingsRead::loaded);
     }
@@ -330,7 +332,8 @@ namespace {
 
 constexpr char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrope";
 
-void put_uninstall_string(HKEY root, const std::string& value) {
+void put_uninstall_string(HKEY root, const std::string& value, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),

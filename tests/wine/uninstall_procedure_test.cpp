@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/setup_driver.h"
+#include "tests/common/called_from.h"
 #include "tests/common/wait_until.h"
 
 namespace {
@@ -96,7 +97,9 @@ private:
     std::thread worker_;
 };
 
-void set_binary(const char* key_path, const char* name, DWORD type, const std::string& data) {
+void set_binary(const char* key_path, const char* name, DWORD type, const std::string& data,
+                Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &key, nullptr),
@@ -117,7 +120,8 @@ std::string stored_groups(DWORD& type) {
     return status == ERROR_SUCCESS ? std::string(data, size) : "";
 }
 
-void set_dacl(const char* sddl) {
+void set_dacl(const char* sddl, Caller where = Caller::current()) {
+    const CalledFrom called_from(where);
     PSECURITY_DESCRIPTOR sd = nullptr;
     ASSERT_TRUE(
         ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr));
