@@ -59,6 +59,21 @@ const char* last_closing_bracket(Piece s) {
     return found;
 }
 
+// The next line from p, trimmed, with p moved past it. A line ends at a line
+// feed; a file without any further line feed is split at carriage returns
+// instead.
+Piece take_line(const char*& p, const char* end) {
+    const char* next = p;
+    while (next < end && *next != '\n') ++next;
+    if (next == end) {
+        next = p;
+        while (next < end && *next != '\r') ++next;
+    }
+    Piece line = trimmed({p, next});
+    p = next < end ? next + 1 : end;
+    return line;
+}
+
 }  // namespace
 
 bool profile_names_match(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
@@ -70,14 +85,7 @@ void scan_profile_lines(std::span<const char> text, LineVisit visit, void* conte
     const char* const end = p + text.size();
     unsigned number = 0;
     while (p < end) {
-        const char* next = p;
-        while (next < end && *next != '\n') ++next;
-        if (next == end) {
-            next = p;
-            while (next < end && *next != '\r') ++next;
-        }
-        Piece s = trimmed({p, next});
-        p = next < end ? next + 1 : end;
+        Piece s = take_line(p, end);
         ProfileLine line{LineKind::blank, ++number, s.begin, 0, s.end, 0};
         if (s.begin != s.end) {
             const char* close = *s.begin == '[' ? last_closing_bracket({s.begin + 1, s.end}) : nullptr;
@@ -111,16 +119,7 @@ unsigned line_of_key(std::span<const char> text, const char* section, const char
     unsigned section_line = 0;
     bool inside = false;  // in the first section of the wanted name
     while (p < end) {
-        // A line ends at a line feed; a file without any further line feed
-        // is split at carriage returns instead.
-        const char* next = p;
-        while (next < end && *next != '\n') ++next;
-        if (next == end) {
-            next = p;
-            while (next < end && *next != '\r') ++next;
-        }
-        Piece s = trimmed({p, next});
-        p = next < end ? next + 1 : end;
+        Piece s = take_line(p, end);
         ++line;
         if (s.begin == s.end) continue;
         if (*s.begin == '[') {
