@@ -200,7 +200,10 @@ Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWN
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
         // Counted when the pass read the package: the file is gone or changed since.
-        if (outcome == CopyOutcome::entry_missing) show_box(text_package_unreadable, MB_ICONWARNING);
+        if (outcome == CopyOutcome::entry_missing) {
+            show_progress_now(progress);
+            show_box(text_package_unreadable, MB_ICONWARNING);
+        }
         if (stops_copying(outcome)) return Copying::run_over;
         if (menu_entries) enter_macro(context, record, entries, n, keys);
     }

@@ -3,6 +3,7 @@
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package_file.h"
+#include "package/path_rules.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/folder_access.h"
@@ -44,16 +45,20 @@ bool check_folder(const char* folder) {
     return refuse_folder(folder);
 }
 
-// The folder of a file path.
-bool check_folder_of(const char* path) {
+// The folder of a file path. Entries mostly go into one folder, which is
+// tried once: `last` holds the folder tried before ("" for none).
+bool check_folder_of(const char* path, char (&last)[kPathBuffer]) {
     char folder[kPathBuffer];
     if (!copy_folder_part(folder, path)) return true;
+    if (same_path_text(folder, last)) return true;
+    copy_text(last, folder);
     return check_folder(folder);
 }
 
 // The target folders of entries 1..count of a section; an entry that cannot
 // be resolved fails later with its own message.
-bool check_entry_targets(const SetupContext& context, const char* section, int count) {
+bool check_entry_targets(const SetupContext& context, const char* section, int count,
+                         char (&last)[kPathBuffer]) {
     const SectionReader entries(context.package_path, section);
     for (int n = 1; n <= count; ++n) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
@@ -62,7 +67,7 @@ bool check_entry_targets(const SetupContext& context, const char* section, int c
             return true;
         if (!expand_in_macro_folder(target, editor_folder_text(context), context.macro_folder))
             return true;
-        if (!check_folder_of(target)) return false;
+        if (!check_folder_of(target, last)) return false;
     }
     return true;
 }
@@ -83,11 +88,16 @@ void choose_per_user_macro_folder(SetupContext& context) {
 }
 
 bool check_folders_writable(const SetupContext& context) {
-    if (context.make_macro_folder && !check_folder(context.macro_folder)) return false;
-    if (!check_entry_targets(context, kSectionInstallMacros, context.macro_count)) return false;
+    char last[kPathBuffer] = "";
+    if (context.make_macro_folder) {
+        if (!check_folder(context.macro_folder)) return false;
+        copy_text(last, context.macro_folder);
+    }
+    if (!check_entry_targets(context, kSectionInstallMacros, context.macro_count, last))
+        return false;
     int file_count = count_entries(context.package_path, kSectionInstallFiles);
-    if (!check_entry_targets(context, kSectionInstallFiles, file_count)) return false;
-    return check_folder_of(context.package_copy_path);
+    if (!check_entry_targets(context, kSectionInstallFiles, file_count, last)) return false;
+    return check_folder_of(context.package_copy_path, last);
 }
 
 void make_per_user_macro_parent(const SetupContext& context) {

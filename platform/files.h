@@ -22,7 +22,7 @@ bool copy_file(const char* source, const char* target, bool fail_if_exists);
 // Called while a copy goes on: the bytes copied so far and the file's size.
 using CopyProgress = void (*)(std::uint64_t copied, std::uint64_t size, void* context);
 // CopyFileExA: the copy of copy_file (attributes and times as CopyFileA
-// carries them). With `progress`, the copy runs on a thread of its own and
+// carries them). With `progress`, the copy runs on a worker thread and
 // `progress` is called on the caller's thread at its start, every 50 ms or
 // as soon as a message arrives for the thread, and at its end, so that the
 // caller's windows go on answering; the last error is the copy's.

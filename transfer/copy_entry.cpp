@@ -17,7 +17,9 @@ namespace {
 // A path, or a format filled with one, and the rest of the message.
 constexpr std::size_t kNoticeBuffer = kPathBuffer + 256;
 
-CopyOutcome report_copy_failure(const char* path) {
+// The notice is read with the progress window beside it, showing the entry.
+CopyOutcome report_copy_failure(HWND progress_window, const char* path) {
+    show_progress_now(progress_window);
     char text[kNoticeBuffer];
     join_texts(text, {path, text_copy_failed});
     show_box(text, MB_ICONWARNING);
@@ -40,7 +42,7 @@ bool copy_under(HWND progress_window, const char* source, const char* target, bo
 // The user chose to replace the file: a read-only one must not stop that.
 CopyOutcome overwrite(HWND progress_window, const char* source, const char* target) {
     if (copy_under(progress_window, source, target, true)) return copied(target);
-    return report_copy_failure(target);
+    return report_copy_failure(progress_window, target);
 }
 
 }  // namespace
@@ -63,10 +65,12 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     // A path that does not fit is unusable; the message names as much of
     // the target as could be formed (the source when the target could not).
     if (target_status != EntryStatus::resolved)
-        return report_copy_failure(source_status == EntryStatus::resolved ? source : "");
+        return report_copy_failure(progress_window,
+                                   source_status == EntryStatus::resolved ? source : "");
     bool expanded = expand_in_macro_folder(target, editor_folder, macro_folder);
     show_copy_target(progress_window, target, source);
-    if (source_status != EntryStatus::resolved || !expanded) return report_copy_failure(target);
+    if (source_status != EntryStatus::resolved || !expanded)
+        return report_copy_failure(progress_window, target);
 
     // Paths equal as text name one file. Otherwise only an existing target
     // can be the source under another name; so the comparison of short
@@ -74,16 +78,17 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     if (same_path_text(source, target)) {
         // A file missing from its own place is no file in place.
         if (!platform::path_exists(source))
-            return report_copy_failure(target);
+            return report_copy_failure(progress_window, target);
         return CopyOutcome::same_file;
     }
     if (!platform::path_exists(target)) {
         if (copy_under(progress_window, source, target, false)) return copied(target);
-        return report_copy_failure(target);
+        return report_copy_failure(progress_window, target);
     }
     if (names_one_file(source, target)) return CopyOutcome::same_file;
 
     if (overwrite_all) return overwrite(progress_window, source, target);
+    show_progress_now(progress_window);
     switch (ask_overwrite(instance, progress_window, source, target)) {
     case OverwriteAnswer::cancel:
         show_box(text_setup_cancelled, MB_ICONINFORMATION);

@@ -22,23 +22,19 @@ constexpr std::uint64_t kBarByBytes = 1 << 20;
 constexpr int kBarUnits = 1000;
 
 // What the window keeps, in its DWLP_USER value. The window owns it: it is
-// freed when the window is destroyed, however that comes about.
+// freed when the window is destroyed, however that comes about. Every window
+// the run opens has one.
 struct ProgressState {
     PaintPace pace;
     int done, total;  // as last advanced
     bool by_bytes;    // the bar counts in kBarUnits
+    char target[kPathBuffer];  // the copy's target, shown from the next paint on
 };
 
-ProgressState* state_of(HWND window) {
+ProgressState* attached_state(HWND window) {
     return reinterpret_cast<ProgressState*>(platform::get_dialog_user_data(window));
 }
-
-// The window's PaintPace; without one (the state could not be allocated)
-// every change is painted.
-PaintPace* pace_of(HWND window) {
-    ProgressState* state = state_of(window);
-    return state ? &state->pace : nullptr;
-}
+ProgressState& state_of(HWND window) { return *attached_state(window); }
 
 // The bar back in whole entries, at `position`.
 void bar_by_entries(HWND window, ProgressState& state, int position) {
@@ -48,59 +44,63 @@ void bar_by_entries(HWND window, ProgressState& state, int position) {
     state.by_bytes = false;
 }
 
+bool fits_target_field(const char* path, void* window) {
+    return platform::text_fits_control(static_cast<HWND>(window), IDC_PROGRESS_TARGET, path);
+}
+
 // No message loop runs while the copying goes on, so nothing reaches the
-// screen unless painted here. The texts paint themselves when set, which is
-// cheap; the bar would repaint itself inside every PBM_STEPIT, which costs
-// several times more, so its painting is held off during the step and the bar
-// marked for the window's next paint instead.
-void step_bar_held(HWND window) {
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, WM_SETREDRAW, FALSE, 0);
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_STEPIT, 0, 0);
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, WM_SETREDRAW, TRUE, 0);
-    platform::invalidate_dlg_item(window, IDC_PROGRESS_BAR);
-}
-
-void paint(HWND window, bool paint_next) {
-    platform::update_window(window);
-    if (PaintPace* pace = pace_of(window))
-        pace_painted(*pace, platform::query_performance_counter(), paint_next);
-}
-
-void show_status(HWND window, int done, int total) {
+// screen unless painted here. The controls are changed only here, just
+// before the paint: each change of a text or of the bar repaints its control
+// at once, which costs more than a small copy, and a state that is followed
+// by the next within a frame would never be seen. A path too long for its
+// two lines loses its middle, so that its drive and its file name show.
+void paint(HWND window, ProgressState& state, bool paint_next) {
+    char shown[kPathBuffer];
+    shorten_path_middle(shown, state.target, fits_target_field, window);
+    platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, shown);
     char status[kProgressStatusBuffer];
-    format_progress_status(status, done, total);
+    format_progress_status(status, state.done, state.total);
     platform::set_dlg_item_text(window, IDC_PROGRESS_STATUS, status);
+    if (!state.by_bytes)
+        platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(state.done), 0);
+    platform::update_window(window);
+    pace_painted(state.pace, platform::query_performance_counter(), paint_next);
 }
 
 // The window has no buttons and handles no command: it can be neither
 // closed nor cancelled.
 INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM lparam) {
     if (message == WM_NCDESTROY) {
-        std::free(state_of(window));
+        std::free(attached_state(window));
         return FALSE;
     }
     if (message != WM_INITDIALOG) return FALSE;
     // The initialisation parameter is the range itself: 0 low, the total high.
     platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, lparam);
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETSTEP, 1, 0);
-    show_status(window, 0, HIWORD(lparam));
+    char status[kProgressStatusBuffer];
+    format_progress_status(status, 0, HIWORD(lparam));
+    platform::set_dlg_item_text(window, IDC_PROGRESS_STATUS, status);
     return TRUE;
 }
 
 }  // namespace
 
-// Painted at once: otherwise the user would see an empty frame.
+// Painted at once: otherwise the user would see an empty frame. Without
+// memory for its state there is no window: the copies go on without one.
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
+    auto* state = static_cast<ProgressState*>(std::malloc(sizeof(ProgressState)));
+    if (!state) return nullptr;
+    *state = ProgressState{PaintPace{}, 0, total, false, ""};
+    state->pace.ticks_per_second = platform::query_performance_frequency();
     HWND window = platform::create_dialog_param(instance, IDD_PROGRESS, nullptr,
                                                 progress_dialog_proc,
                                                 LPARAM(DWORD(total) << 16));
-    if (!window) return window;
-    if (auto* state = static_cast<ProgressState*>(std::malloc(sizeof(ProgressState)))) {
-        *state = ProgressState{PaintPace{}, 0, total, false};
-        state->pace.ticks_per_second = platform::query_performance_frequency();
-        platform::set_dialog_user_data(window, LONG_PTR(state));
+    if (!window) {
+        std::free(state);
+        return window;
     }
-    paint(window, false);
+    platform::set_dialog_user_data(window, LONG_PTR(state));
+    paint(window, *state, false);
     return window;
 }
 
@@ -108,41 +108,28 @@ HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
 // follows it: the work after the last copy shows no older count.
 void advance_progress(HWND window, int done, int total) {
     if (!window) return;
-    PaintPace* pace = pace_of(window);
-    if (pace) pace_copy_ended(*pace, platform::query_performance_counter());
-    if (ProgressState* state = state_of(window)) {
-        // A copy that ended early left the bar in its bytes.
-        if (state->by_bytes) bar_by_entries(window, *state, state->done);
-        state->done = done;
-        state->total = total;
-    }
-    step_bar_held(window);
-    show_status(window, done, total);
-    if (!pace || done >= total) paint(window, true);
+    ProgressState& state = state_of(window);
+    pace_copy_ended(state.pace, platform::query_performance_counter());
+    // A copy that ended early left the bar in its bytes.
+    if (state.by_bytes) bar_by_entries(window, state, state.done);
+    state.done = done;
+    state.total = total;
+    if (done >= total) paint(window, state, true);
 }
 
-namespace {
-
-bool fits_target_field(const char* path, void* window) {
-    return platform::text_fits_control(static_cast<HWND>(window), IDC_PROGRESS_TARGET, path);
-}
-
-}  // namespace
-
-// A path too long for its two lines loses its middle, so that its drive and
-// its file name show.
 void show_copy_target(HWND window, const char* path, const char* source) {
     if (!window) return;
-    char shown[kPathBuffer];
-    shorten_path_middle(shown, path, fits_target_field, window);
-    platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, shown);
-    PaintPace* pace = pace_of(window);
-    if (!pace) return paint(window, true);
+    ProgressState& state = state_of(window);
+    copy_text(state.target, path);
     std::uint64_t bytes = 0;
     bool sized = platform::get_file_size(source, bytes);
-    if (pace_paint_before_copy(*pace, platform::query_performance_counter(), sized, bytes))
-        paint(window, false);
-    pace_copy_started(*pace, platform::query_performance_counter(), sized, bytes);
+    if (pace_paint_before_copy(state.pace, platform::query_performance_counter(), sized, bytes))
+        paint(window, state, false);
+    pace_copy_started(state.pace, platform::query_performance_counter(), sized, bytes);
+}
+
+void show_progress_now(HWND window) {
+    if (window) paint(window, state_of(window), false);
 }
 
 // The copy runs inside the call that makes it; the window answers here, as
@@ -151,17 +138,17 @@ void show_copy_target(HWND window, const char* path, const char* source) {
 void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* context) {
     HWND window = static_cast<HWND>(context);
     if (!window) return;
-    ProgressState* state = state_of(window);
-    if (state && size >= kBarByBytes && state->done > 0 && state->total > 0) {
+    ProgressState& state = state_of(window);
+    if (size >= kBarByBytes && state.done > 0 && state.total > 0) {
         if (copied >= size) {
-            bar_by_entries(window, *state, state->done);
+            bar_by_entries(window, state, state.done);
         } else {
-            if (!state->by_bytes)
+            if (!state.by_bytes)
                 platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0,
-                                                LPARAM(state->total * kBarUnits));
-            state->by_bytes = true;
+                                                LPARAM(state.total * kBarUnits));
+            state.by_bytes = true;
             // In floating point: 64-bit integer division would bring in a runtime helper.
-            int position = int((double(state->done - 1) + double(copied) / double(size)) * kBarUnits);
+            int position = int((double(state.done - 1) + double(copied) / double(size)) * kBarUnits);
             platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(position), 0);
         }
     }

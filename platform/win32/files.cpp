@@ -41,11 +41,38 @@ DWORD CALLBACK note_progress(LARGE_INTEGER size, LARGE_INTEGER copied, LARGE_INT
     return PROGRESS_CONTINUE;
 }
 
-DWORD WINAPI run_copy(void* data) {
-    auto* job = static_cast<CopyJob*>(data);
-    job->copied = CopyFileExA(job->source, job->target, note_progress, job, nullptr, job->flags);
-    job->error = job->copied ? ERROR_SUCCESS : GetLastError();
-    return 0;
+void run_copy(CopyJob& job) {
+    job.copied = CopyFileExA(job.source, job.target, note_progress, &job, nullptr, job.flags);
+    job.error = job.copied ? ERROR_SUCCESS : GetLastError();
+}
+
+// One thread makes every reported copy of the run, started with the first:
+// a thread for each copy would cost more than a small copy does, its start
+// and its end each going through every loaded library. It waits for the next
+// job between copies and ends with the process.
+struct CopyWorker {
+    HANDLE thread = nullptr;
+    HANDLE job_ready = nullptr;  // auto-reset: set by the caller for each job
+    HANDLE job_done = nullptr;   // auto-reset: set by the worker when the job is made
+    CopyJob* job = nullptr;
+};
+CopyWorker worker;
+
+DWORD WINAPI serve_copies(void*) {
+    for (;;) {
+        if (WaitForSingleObject(worker.job_ready, INFINITE) != WAIT_OBJECT_0) return 0;
+        run_copy(*worker.job);
+        SetEvent(worker.job_done);
+    }
+}
+
+bool worker_started() {
+    if (worker.thread) return true;
+    if (!worker.job_ready) worker.job_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!worker.job_done) worker.job_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (worker.job_ready && worker.job_done)
+        worker.thread = CreateThread(nullptr, 0, serve_copies, nullptr, 0, nullptr);
+    return worker.thread != nullptr;
 }
 
 std::uint64_t copied_so_far(const CopyJob& job, std::uint64_t size) {
@@ -64,15 +91,15 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
     SETUP_CUT_COPY(source, target, fail_if_exists);
     CopyJob job{source, target, DWORD(fail_if_exists ? COPY_FILE_FAIL_IF_EXISTS : 0), 0, 0, 0, FALSE};
     std::uint64_t size = 0;
-    HANDLE thread = progress && get_file_size(source, size)
-                        ? CreateThread(nullptr, 0, run_copy, &job, 0, nullptr)
-                        : nullptr;
-    // Without a thread the copy is made here, the caller not answering meanwhile.
-    if (!thread) return CopyFileExA(source, target, nullptr, nullptr, nullptr, job.flags) != FALSE;
+    // Without the worker the copy is made here, the caller not answering meanwhile.
+    if (!progress || !get_file_size(source, size) || !worker_started())
+        return CopyFileExA(source, target, nullptr, nullptr, nullptr, job.flags) != FALSE;
     progress(0, size, context);
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, kReportMs, QS_ALLINPUT) != WAIT_OBJECT_0)
+    worker.job = &job;
+    SetEvent(worker.job_ready);
+    while (MsgWaitForMultipleObjects(1, &worker.job_done, FALSE, kReportMs, QS_ALLINPUT) !=
+           WAIT_OBJECT_0)
         progress(copied_so_far(job, size), size, context);
-    CloseHandle(thread);
     if (job.copied) progress(size, size, context);
     SetLastError(job.error);
     return job.copied != FALSE;

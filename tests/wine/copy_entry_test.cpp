@@ -224,7 +224,10 @@ protected:
                           (macro_folder.empty() ? macros_ : macro_folder).c_str(), overwrite_all,
                           progress_);
     }
+    // What the window shows once painted: small copies follow each other
+    // within a frame unpainted.
     std::string progress_target() const {
+        show_progress_now(progress_);
         return text_of(GetDlgItem(progress_, IDC_PROGRESS_TARGET));
     }
 
@@ -402,10 +405,10 @@ std::string temporary_source(const char* name, std::size_t size) {
     return path;
 }
 
-// Every change reaches the controls at once; the screen may lag behind only
-// while states follow each other within a frame, never before a copy that
-// can be watched (a large source, or one whose size is unknown) nor after
-// the last entry's state.
+// The controls and the screen may lag behind only while states follow each
+// other within a frame, never before a copy that can be watched (a large
+// source, or one whose size is unknown) nor after the last entry's state;
+// a change that is painted reaches every control.
 TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     if (!setup_module()) GTEST_SKIP() << "SETUP_EXE_PATH not given";
     std::string large = temporary_source("progress_large.dat", 64 << 10);
@@ -434,10 +437,9 @@ TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     advance_progress(w, 1, 5);
     show_copy_target(w, "C:\\Zen\\MACRO\\a.mac", small.c_str());
     advance_progress(w, 2, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac", large.c_str());
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 2);
     EXPECT_EQ(text_of(status), "2 / 5  40% 完了");
-    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\a.mac");
-    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac", large.c_str());
     EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\b.mac");
     EXPECT_TRUE(nothing_pending()) << "before a copy of 64 KiB";
 
@@ -452,6 +454,8 @@ TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
     show_copy_target(w, "C:\\Zen\\MACRO\\e.mac", small.c_str());
     EXPECT_TRUE(nothing_pending()) << "the last entry's target";
     EXPECT_EQ(text_of(status), "5 / 5  100% 完了");
+    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\e.mac");
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 5);
 
     close_progress_window(w);
     EXPECT_FALSE(IsWindow(w));
