@@ -317,6 +317,8 @@ void install_package(SetupContext& context) {
     int macro_count = context.macro_count;
     int file_count = count_entries(context.package_path, kSectionInstallFiles);
     int total = std::uint16_t(macro_count + file_count);
+    // The copies' thread gets going while the window opens.
+    platform::start_copy_worker();
     HWND progress = open_progress_window(context.instance, std::uint16_t(total));
     int done = 0;
 
@@ -328,6 +330,7 @@ void install_package(SetupContext& context) {
     if (copy_section(context, record, progress, done, total, false, file_count,
                      false) == Copying::run_over)
         return end_early(progress, record);
+    show_progress_now(progress);
 
     // Read before the copy below replaces the file that holds it.
     std::uint32_t users = read_installed_users(context.package_copy_path);

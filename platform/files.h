@@ -23,11 +23,16 @@ bool copy_file(const char* source, const char* target, bool fail_if_exists);
 using CopyProgress = void (*)(std::uint64_t copied, std::uint64_t size, void* context);
 // CopyFileExA: the copy of copy_file (attributes and times as CopyFileA
 // carries them). With `progress`, the copy runs on a worker thread and
-// `progress` is called on the caller's thread at its start, every 50 ms or
-// as soon as a message arrives for the thread, and at its end, so that the
-// caller's windows go on answering; the last error is the copy's.
+// `progress` is called on the caller's thread every 50 ms or as soon as a
+// message arrives for the thread, and at the end of a copy that succeeded,
+// so that the caller's windows go on answering; the last error is the copy's.
+// Without the worker the copy is made on the caller's thread.
 bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
                          CopyProgress progress, void* context);
+// Starts the worker of copy_file_reporting (which otherwise starts with its
+// first copy), so that its start goes on beside other work. False when it
+// cannot be started.
+bool start_copy_worker();
 bool move_file(const char* source, const char* target);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING (kErrorCallNotImplemented on
 // Windows 95, 98 and Me).

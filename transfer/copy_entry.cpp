@@ -68,7 +68,7 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
         return report_copy_failure(progress_window,
                                    source_status == EntryStatus::resolved ? source : "");
     bool expanded = expand_in_macro_folder(target, editor_folder, macro_folder);
-    show_copy_target(progress_window, target, source);
+    show_copy_target(progress_window, target);
     if (source_status != EntryStatus::resolved || !expanded)
         return report_copy_failure(progress_window, target);
 

@@ -13,35 +13,28 @@ constexpr std::size_t kProgressStatusBuffer = 64;
 // The percentage is done × 100 / total rounded down (0 for a total of 0).
 void format_progress_status(std::span<char> out, int done, int total);
 
-// When the progress window, which runs without a message loop, paints. It may
-// leave unpainted states that follow each other within a frame, but never an
-// older state on screen while a copy that lasts long enough to be seen runs.
-// Times are performance-counter ticks.
+// When the progress window, which runs without a message loop, paints: a
+// change once a frame has passed since the last paint, and the last entry's
+// change at once. A change made within a frame waits for the
+// next change or for a report of the copy under way, which comes while the
+// copy lasts (platform::copy_file_reporting: 50 ms at the latest); so while a
+// copy runs, the screen shows an older state for 50 ms at the most, and no
+// paint is spent on states the next replaces within a frame. Times are
+// performance-counter ticks.
 struct PaintPace {
     std::uint64_t ticks_per_second = 0;
     std::uint64_t last_paint = 0;
-    bool paint_next = false;  // the next change is painted whatever it is
-    // The copy under way, while it is being timed (0 bytes: it is not).
-    std::uint64_t copy_started = 0, copy_bytes = 0;
-    // The slowest timed copy of the run: its bytes and its ticks.
-    std::uint64_t slowest_bytes = 0, slowest_ticks = 0;
+    bool paint_next = false;  // the change waiting is painted whatever the time
+    bool waiting = false;     // a change has not been painted
 };
 
 constexpr unsigned kFrameMs = 16;
-// Until a copy of the run has been timed, a copy of less than this counts as
-// ending within a frame (it does even at 4 MB/s, a slow disk); smaller copies
-// are not timed, their time being mostly the work around them.
-constexpr std::uint64_t kVisibleCopyBytes = 64 << 10;
 
-void pace_painted(PaintPace& pace, std::uint64_t now, bool paint_next);
-// The time of a copy runs from its start to the window's next change, so it
-// includes the work around it and errs on the long side.
-void pace_copy_started(PaintPace& pace, std::uint64_t now, bool sized, std::uint64_t bytes);
-void pace_copy_ended(PaintPace& pace, std::uint64_t now);
-// Whether to paint before a copy of `bytes` (`sized` false: of unknown size):
-// when it may last a frame or more, judged from the slowest timed copy or,
-// before any, from its size; or when a frame has passed since the last paint.
-bool pace_paint_before_copy(const PaintPace& pace, std::uint64_t now, bool sized,
-                            std::uint64_t bytes);
+void pace_painted(PaintPace& pace, std::uint64_t now);
+void pace_changed(PaintPace& pace);
+// The last entry's change: painted whatever the time.
+void pace_last_entry(PaintPace& pace);
+// A change waits, and it is the last entry's or a frame has passed.
+bool pace_paint_due(const PaintPace& pace, std::uint64_t now);
 
 }  // namespace setup

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/files.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "resources/resource_ids.h"
@@ -20,6 +19,8 @@ namespace {
 constexpr std::uint64_t kBarByBytes = 1 << 20;
 // While one does, the bar counts in thousandths of an entry.
 constexpr int kBarUnits = 1000;
+// Between copies too, the window reads its messages at least this often.
+constexpr double kAnswerMs = 50;
 
 // What the window keeps, in its DWLP_USER value. The window owns it: it is
 // freed when the window is destroyed, however that comes about. Every window
@@ -29,6 +30,7 @@ struct ProgressState {
     int done, total;  // as last advanced
     bool by_bytes;    // the bar counts in kBarUnits
     char target[kPathBuffer];  // the copy's target, shown from the next paint on
+    std::uint64_t answered;    // when the window last read its messages
 };
 
 ProgressState* attached_state(HWND window) {
@@ -54,7 +56,7 @@ bool fits_target_field(const char* path, void* window) {
 // at once, which costs more than a small copy, and a state that is followed
 // by the next within a frame would never be seen. A path too long for its
 // two lines loses its middle, so that its drive and its file name show.
-void paint(HWND window, ProgressState& state, bool paint_next) {
+void paint(HWND window, ProgressState& state) {
     char shown[kPathBuffer];
     shorten_path_middle(shown, state.target, fits_target_field, window);
     platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, shown);
@@ -64,7 +66,7 @@ void paint(HWND window, ProgressState& state, bool paint_next) {
     if (!state.by_bytes)
         platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(state.done), 0);
     platform::update_window(window);
-    pace_painted(state.pace, platform::query_performance_counter(), paint_next);
+    pace_painted(state.pace, platform::query_performance_counter());
 }
 
 // The window has no buttons and handles no command: it can be neither
@@ -90,7 +92,7 @@ INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM 
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
     auto* state = static_cast<ProgressState*>(std::malloc(sizeof(ProgressState)));
     if (!state) return nullptr;
-    *state = ProgressState{PaintPace{}, 0, total, false, ""};
+    *state = ProgressState{PaintPace{}, 0, total, false, "", 0};
     state->pace.ticks_per_second = platform::query_performance_frequency();
     HWND window = platform::create_dialog_param(instance, IDD_PROGRESS, nullptr,
                                                 progress_dialog_proc,
@@ -100,49 +102,54 @@ HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
         return window;
     }
     platform::set_dialog_user_data(window, LONG_PTR(state));
-    paint(window, *state, false);
+    // The controls hold their first state already.
+    platform::update_window(window);
+    state->answered = platform::query_performance_counter();
+    pace_painted(state->pace, state->answered);
     return window;
 }
 
-// The last entry's state is painted at once, and so is the change that
-// follows it: the work after the last copy shows no older count.
+// The last entry's count is painted at once with its target, or before the
+// work that follows the copying: that work shows no older count.
 void advance_progress(HWND window, int done, int total) {
     if (!window) return;
     ProgressState& state = state_of(window);
-    pace_copy_ended(state.pace, platform::query_performance_counter());
     // A copy that ended early left the bar in its bytes.
     if (state.by_bytes) bar_by_entries(window, state, state.done);
     state.done = done;
     state.total = total;
-    if (done >= total) paint(window, state, true);
+    if (done >= total) {
+        pace_last_entry(state.pace);
+    } else {
+        pace_changed(state.pace);
+    }
 }
 
-void show_copy_target(HWND window, const char* path, const char* source) {
+void show_copy_target(HWND window, const char* path) {
     if (!window) return;
     ProgressState& state = state_of(window);
     copy_text(state.target, path);
-    std::uint64_t bytes = 0;
-    bool sized = platform::get_file_size(source, bytes);
-    if (pace_paint_before_copy(state.pace, platform::query_performance_counter(), sized, bytes))
-        paint(window, state, false);
-    pace_copy_started(state.pace, platform::query_performance_counter(), sized, bytes);
+    pace_changed(state.pace);
+    if (pace_paint_due(state.pace, platform::query_performance_counter())) paint(window, state);
 }
 
 void show_progress_now(HWND window) {
-    if (window) paint(window, state_of(window), false);
+    if (window && state_of(window).pace.waiting) paint(window, state_of(window));
 }
 
 // The copy runs inside the call that makes it; the window answers here, as
 // often as the system reports, and the bar follows the bytes of a large file
-// from the entry before it to its own.
+// from the entry before it to its own once the copy has lasted to a report
+// in its middle: a bar switched for a copy that ends before that would only
+// be painted twice more.
 void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* context) {
     HWND window = static_cast<HWND>(context);
     if (!window) return;
     ProgressState& state = state_of(window);
     if (size >= kBarByBytes && state.done > 0 && state.total > 0) {
         if (copied >= size) {
-            bar_by_entries(window, state, state.done);
-        } else {
+            if (state.by_bytes) bar_by_entries(window, state, state.done);
+        } else if (copied > 0) {
             if (!state.by_bytes)
                 platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0,
                                                 LPARAM(state.total * kBarUnits));
@@ -152,7 +159,16 @@ void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* contex
             platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(position), 0);
         }
     }
-    platform::handle_messages_dropping_input();
+    std::uint64_t now = platform::query_performance_counter();
+    if (pace_paint_due(state.pace, now)) paint(window, state);
+    // Reported in its middle, the copy lasts or a message has come; at the
+    // end of a short one the messages wait for the next report, so that a
+    // run of small copies does not read them after each.
+    if (copied < size || double(now - state.answered) >=
+                             kAnswerMs * double(state.pace.ticks_per_second) / 1000.0) {
+        platform::handle_messages_dropping_input();
+        state.answered = platform::query_performance_counter();
+    }
 }
 
 void close_progress_window(HWND window) {

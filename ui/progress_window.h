@@ -12,12 +12,13 @@ namespace setup {
 
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total);
 void advance_progress(HWND window, int done, int total);
-// `path` is shown; `source` is the file about to be copied there.
-void show_copy_target(HWND window, const char* path, const char* source);
+// `path` is the target of the copy about to be made.
+void show_copy_target(HWND window, const char* path);
 // A platform::CopyProgress for copies made under the window (the window as
 // context, or null): keeps it answering and moves its bar with the bytes.
 // Brings the controls and the screen up to the last change: before a
-// question or a notice that the user reads with the window beside it.
+// question or a notice that the user reads with the window beside it, and
+// when the copying is over.
 void show_progress_now(HWND window);
 void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* window);
 void close_progress_window(HWND window);

@@ -58,23 +58,6 @@ struct CopyWorker {
 };
 CopyWorker worker;
 
-DWORD WINAPI serve_copies(void*) {
-    for (;;) {
-        if (WaitForSingleObject(worker.job_ready, INFINITE) != WAIT_OBJECT_0) return 0;
-        run_copy(*worker.job);
-        SetEvent(worker.job_done);
-    }
-}
-
-bool worker_started() {
-    if (worker.thread) return true;
-    if (!worker.job_ready) worker.job_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (!worker.job_done) worker.job_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (worker.job_ready && worker.job_done)
-        worker.thread = CreateThread(nullptr, 0, serve_copies, nullptr, 0, nullptr);
-    return worker.thread != nullptr;
-}
-
 std::uint64_t copied_so_far(const CopyJob& job, std::uint64_t size) {
     std::uint64_t copied = 0;
     if (job.reported)
@@ -84,7 +67,24 @@ std::uint64_t copied_so_far(const CopyJob& job, std::uint64_t size) {
     return copied < size ? copied : size;
 }
 
+DWORD WINAPI serve_copies(void*) {
+    for (;;) {
+        if (WaitForSingleObject(worker.job_ready, INFINITE) != WAIT_OBJECT_0) return 0;
+        run_copy(*worker.job);
+        SetEvent(worker.job_done);
+    }
+}
+
 }  // namespace
+
+bool start_copy_worker() {
+    if (worker.thread) return true;
+    if (!worker.job_ready) worker.job_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!worker.job_done) worker.job_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (worker.job_ready && worker.job_done)
+        worker.thread = CreateThread(nullptr, 0, serve_copies, nullptr, 0, nullptr);
+    return worker.thread != nullptr;
+}
 
 bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
                          CopyProgress progress, void* context) {
@@ -92,9 +92,8 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
     CopyJob job{source, target, DWORD(fail_if_exists ? COPY_FILE_FAIL_IF_EXISTS : 0), 0, 0, 0, FALSE};
     std::uint64_t size = 0;
     // Without the worker the copy is made here, the caller not answering meanwhile.
-    if (!progress || !get_file_size(source, size) || !worker_started())
+    if (!progress || !get_file_size(source, size) || !start_copy_worker())
         return CopyFileExA(source, target, nullptr, nullptr, nullptr, job.flags) != FALSE;
-    progress(0, size, context);
     worker.job = &job;
     SetEvent(worker.job_ready);
     while (MsgWaitForMultipleObjects(1, &worker.job_done, FALSE, kReportMs, QS_ALLINPUT) !=

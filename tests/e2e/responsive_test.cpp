@@ -95,7 +95,12 @@ TEST_F(Responsive, ALargeCopyKeepsTheWindowAnsweringAndItsKeysAnswerNothingLater
             // Asked as a screen reader asks, with a bound of its own.
             bool answered = SendMessageTimeoutW(status, WM_GETTEXT, 64, LPARAM(text),
                                                 SMTO_ABORTIFHUNG, 1000, &n) != 0;
-            // Only while the large file, the first entry, is being copied.
+            // Only while the large file, the first entry, is being copied:
+            // the window shows it from the copy's first report on.
+            if (answered && narrow(text) == "0 / 2  0% 完了") {
+                Sleep(5);
+                continue;
+            }
             if (answered && narrow(text) != "1 / 2  50% 完了") break;
             if (IsHungAppWindow(progress)) ++watch.hung;
             if (answered) {

@@ -32,60 +32,40 @@ TEST(ProgressStatus, CountsTheEntryBeingCopiedAndRoundsDown) {
 }
 
 // Ticks are microseconds here; the last paint was at 1 s.
-constexpr std::uint64_t kSecond = 1000000, kMs = 1000, kMiB = 1 << 20;
+constexpr std::uint64_t kSecond = 1000000, kMs = 1000;
 
-PaintPace painted_at_one_second() {
-    PaintPace pace;
-    pace.ticks_per_second = kSecond;
-    pace_painted(pace, kSecond, false);
-    return pace;
-}
-
-TEST(PaintPace, BeforeAnyTimedCopyJudgesBySizeAndFrame) {
+TEST(PaintPace, AChangeIsPaintedOnceAFrameHasPassedAndTheLastEntrysAtOnce) {
+    enum class Change { none, entry, last_entry };
     struct Case {
-        std::uint64_t after_paint;
-        bool sized;
-        std::uint64_t bytes;
-        bool paint;
+        Change change;
+        std::uint64_t now;
+        bool due;
     } cases[] = {
-        {1 * kMs, true, kVisibleCopyBytes - 1, false},  // a small copy within a frame
-        {1 * kMs, true, kVisibleCopyBytes, true},
-        {1 * kMs, false, 0, true},                        // size unknown
-        {15 * kMs, true, 10, false},
-        {16 * kMs, true, 10, true},                       // a frame has passed
+        {Change::none, kSecond + 500 * kMs, false},  // nothing to paint
+        {Change::entry, kSecond + 1 * kMs, false},   // within a frame
+        {Change::entry, kSecond + 15 * kMs, false},
+        {Change::entry, kSecond + 16 * kMs, true},   // a frame has passed
+        {Change::entry, kSecond - 1, true},          // a clock that went back
+        {Change::last_entry, kSecond, true},
     };
     for (const auto& c : cases) {
-        PaintPace pace = painted_at_one_second();
-        EXPECT_EQ(pace_paint_before_copy(pace, kSecond + c.after_paint, c.sized, c.bytes), c.paint)
-            << c.after_paint << " ticks after the paint, " << c.bytes << " bytes";
+        PaintPace pace;
+        pace.ticks_per_second = kSecond;
+        pace_painted(pace, kSecond);
+        if (c.change == Change::entry) pace_changed(pace);
+        if (c.change == Change::last_entry) pace_last_entry(pace);
+        EXPECT_EQ(pace_paint_due(pace, c.now), c.due)
+            << int(c.change) << " changed, " << c.now - kSecond << " ticks on";
     }
-    PaintPace pace = painted_at_one_second();
-    pace_painted(pace, kSecond, true);
-    EXPECT_TRUE(pace_paint_before_copy(pace, kSecond, true, 10)) << "after the last entry";
-}
-
-TEST(PaintPace, TheSlowestTimedCopyPredictsTheNext) {
-    PaintPace pace = painted_at_one_second();
-    // 1 MiB in 8 ms: a frame holds 2 MiB.
-    pace_copy_started(pace, kSecond, true, kMiB);
-    pace_copy_ended(pace, kSecond + 8 * kMs);
-    std::uint64_t now = kSecond + 9 * kMs;
-    pace_painted(pace, now, false);
-    EXPECT_FALSE(pace_paint_before_copy(pace, now, true, 2 * kMiB - 4096));
-    EXPECT_TRUE(pace_paint_before_copy(pace, now, true, 2 * kMiB));
-
-    // A faster copy leaves the estimate; small copies are not timed.
-    pace_copy_started(pace, now, true, 4 * kMiB);
-    pace_copy_ended(pace, now + 1 * kMs);
-    pace_copy_started(pace, now, true, kVisibleCopyBytes - 1);
-    pace_copy_ended(pace, now + 500 * kMs);
-    EXPECT_FALSE(pace_paint_before_copy(pace, now, true, 2 * kMiB - 4096));
-
-    // A slower one replaces it: 1 MiB in 16 ms, a frame holds 1 MiB.
-    pace_copy_started(pace, now, true, kMiB);
-    pace_copy_ended(pace, now + 16 * kMs);
-    EXPECT_FALSE(pace_paint_before_copy(pace, now, true, kMiB - 4096));
-    EXPECT_TRUE(pace_paint_before_copy(pace, now, true, kMiB));
+    // A paint takes the change, the last entry's too.
+    PaintPace pace;
+    pace.ticks_per_second = kSecond;
+    pace_painted(pace, kSecond);
+    pace_last_entry(pace);
+    pace_painted(pace, kSecond);
+    EXPECT_FALSE(pace_paint_due(pace, kSecond + 40 * kMs));
+    pace_changed(pace);
+    EXPECT_FALSE(pace_paint_due(pace, kSecond + 1 * kMs));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/common/wait_until.h"
 #include "transfer/copy_entry.h"
 #include "ui/overwrite_dialog.h"
+#include "ui/progress_status.h"
 #include "ui/progress_window.h"
 
 namespace {
@@ -396,24 +397,13 @@ TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
 
 bool paint_pending(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
 
-// A file of `size` bytes in the temporary folder, as the source of a copy.
-std::string temporary_source(const char* name, std::size_t size) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    std::string path = std::string(folder) + name;
-    write_file(path, std::string(size, 'x'));
-    return path;
-}
-
-// The controls and the screen may lag behind only while states follow each
-// other within a frame, never before a copy that can be watched (a large
-// source, or one whose size is unknown) nor after the last entry's state;
-// a change that is painted reaches every control.
-TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
+// The controls and the screen lag behind only while changes follow each
+// other within a frame: a change is painted once a frame has passed (at the
+// next change or at a report of the copy under way), at once for the last
+// entry, and when a notice is to be read beside the window; a paint brings
+// every control to the newest state.
+TEST(ProgressWindow, ShowsTheNewestStateOnceAFrameHasPassed) {
     if (!setup_module()) GTEST_SKIP() << "SETUP_EXE_PATH not given";
-    std::string large = temporary_source("progress_large.dat", 64 << 10);
-    std::string small = temporary_source("progress_small.dat", 10);
-    std::string missing = large + ".missing";
     HWND w = open_progress_window(setup_module(), 5);
     ASSERT_NE(w, nullptr);
     HWND bar = GetDlgItem(w, IDC_PROGRESS_BAR), status = GetDlgItem(w, IDC_PROGRESS_STATUS),
@@ -423,44 +413,55 @@ TEST(ProgressWindow, PaintsBeforeEveryCopyThatCanBeWatched) {
             if (paint_pending(x)) return false;
         return true;
     };
+    auto expect_shown = [&](const char* count, const char* path, int position,
+                            Caller where = Caller::current()) {
+        const CalledFrom called_from(where);
+        EXPECT_EQ(text_of(status), count);
+        EXPECT_EQ(text_of(target), path);
+        EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), position);
+        EXPECT_TRUE(nothing_pending());
+    };
+    auto a_frame_on = [] {
+        const DWORD start = GetTickCount();
+        return test_wait::wait_until(1000, [&] { return GetTickCount() - start > 2 * kFrameMs; });
+    };
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
     EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_SYSMENU, 0);  // no close box
-    EXPECT_EQ(text_of(status), "0 / 5  0% 完了");
     PBRANGE range{};
     SendMessageA(bar, PBM_GETRANGE, FALSE, LPARAM(&range));
     EXPECT_EQ(range.iLow, 0);
     EXPECT_EQ(range.iHigh, 5);
-    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
-    EXPECT_TRUE(nothing_pending()) << "painted on opening";
+    expect_shown("0 / 5  0% 完了", "", 0);  // painted on opening
 
+    // A copy that lasts: its report after a frame paints the newest state.
     advance_progress(w, 1, 5);
-    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac", small.c_str());
+    show_copy_target(w, "C:\\Zen\\MACRO\\a.mac");
+    ASSERT_TRUE(a_frame_on());
+    report_copy_progress(5, 10, w);
+    expect_shown("1 / 5  20% 完了", "C:\\Zen\\MACRO\\a.mac", 1);
+
+    // The next change a frame on is painted with it.
+    ASSERT_TRUE(a_frame_on());
     advance_progress(w, 2, 5);
-    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac", large.c_str());
-    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 2);
-    EXPECT_EQ(text_of(status), "2 / 5  40% 完了");
-    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\b.mac");
-    EXPECT_TRUE(nothing_pending()) << "before a copy of 64 KiB";
+    show_copy_target(w, "C:\\Zen\\MACRO\\b.mac");
+    expect_shown("2 / 5  40% 完了", "C:\\Zen\\MACRO\\b.mac", 2);
 
+    // Before a notice, whatever the time.
     advance_progress(w, 3, 5);
-    show_copy_target(w, "C:\\Zen\\MACRO\\c.mac", small.c_str());
-    advance_progress(w, 4, 5);
-    show_copy_target(w, "C:\\Zen\\MACRO\\d.mac", missing.c_str());
-    EXPECT_TRUE(nothing_pending()) << "before a copy of unknown size";
+    show_copy_target(w, "C:\\Zen\\MACRO\\c.mac");
+    show_progress_now(w);
+    expect_shown("3 / 5  60% 完了", "C:\\Zen\\MACRO\\c.mac", 3);
 
+    advance_progress(w, 4, 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\d.mac");
+    // The last entry, at once, with its target.
     advance_progress(w, 5, 5);
-    EXPECT_TRUE(nothing_pending()) << "the last entry's count";
-    show_copy_target(w, "C:\\Zen\\MACRO\\e.mac", small.c_str());
-    EXPECT_TRUE(nothing_pending()) << "the last entry's target";
-    EXPECT_EQ(text_of(status), "5 / 5  100% 完了");
-    EXPECT_EQ(text_of(target), "C:\\Zen\\MACRO\\e.mac");
-    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 5);
+    show_copy_target(w, "C:\\Zen\\MACRO\\e.mac");
+    expect_shown("5 / 5  100% 完了", "C:\\Zen\\MACRO\\e.mac", 5);
 
     close_progress_window(w);
     EXPECT_FALSE(IsWindow(w));
-    DeleteFileA(large.c_str());
-    DeleteFileA(small.c_str());
 }
 
 }  // namespace
