@@ -4,7 +4,6 @@
 #include "package/path_rules.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
-#include "platform/system_info.h"
 
 namespace setup {
 
@@ -37,11 +36,6 @@ EntryStatus resolve_target_path(const SectionReader& entries, const char* file_k
     if (!read_path_value(entries, path_key, path_value)) return EntryStatus::too_long;
     if (status != EntryStatus::resolved) return status;
     return target_path_from_values(file_value.text, path_value.text, out);
-}
-
-FolderSources system_folder_sources(const char* editor_folder, const char* macro_folder) {
-    return {editor_folder, macro_folder, platform::get_windows_directory,
-            platform::get_system_directory};
 }
 
 bool names_one_file(const char* a, const char* b) {

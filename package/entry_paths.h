@@ -4,6 +4,7 @@
 
 #include "base/cp932_text.h"
 #include "package/path_rules.h"
+#include "platform/system_info.h"
 
 namespace setup {
 
@@ -18,7 +19,10 @@ EntryStatus resolve_target_path(const SectionReader& entries, const char* file_k
 
 // The folders the tokens of a pass expand to: the editor's and the macro
 // folder as given, the Windows and system folders as the system says.
-FolderSources system_folder_sources(const char* editor_folder, const char* macro_folder);
+inline FolderSources system_folder_sources(const char* editor_folder, const char* macro_folder) {
+    return {editor_folder, macro_folder, platform::get_windows_directory,
+            platform::get_system_directory};
+}
 
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.
