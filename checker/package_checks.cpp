@@ -1,12 +1,9 @@
 #include "checker/package_checks.h"
 
-#include "checker/profile_lines.h"
-
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "package/path_rules.h"
-#include "package/section_reader.h"
 #include "platform/files.h"
 
 namespace zmscheck {
@@ -53,9 +50,9 @@ struct KeyAlias {
 };
 
 struct Checker {
-    const char* path;
+    Package package;
+    PackageLines file_lines;   // its bytes, once read
     char folder[kPathBuffer];  // the package's own folder
-    std::span<const char> text;
     Counts counts;
     int kept_count;
     char made[64][kPathBuffer];  // the [Make Directory] folders the install really makes
@@ -97,7 +94,7 @@ struct Checker {
     bool slipped(const char* section, const char* key) const { return alias(section, key) != nullptr; }
     void read_value(const char* section, const char* key, const char* fallback, char* out,
                     std::size_t size) const {
-        read_package_value(path, sec(section), key_in_file(section, key), fallback, out, size);
+        package.read_value(sec(section), key_in_file(section, key), fallback, out, size);
     }
 
     // `section` and `key` as the installer names them.
@@ -119,7 +116,7 @@ Checker checker;
 void Checker::report(Level level, const char* section, const char* key, const char* message) {
     const char* s = sec(section);
     const char* k = section[0] ? key_in_file(section, key) : key;
-    report_at(level, s[0] ? line_of_key(text, s, k) : 0, s, k, message);
+    report_at(level, s[0] ? file_lines.line_of_key(s, k) : 0, s, k, message);
 }
 
 void Checker::report_at(Level level, unsigned line, const char* section, const char* key,
@@ -137,7 +134,7 @@ void Checker::report_at(Level level, unsigned line, const char* section, const c
 
 // Every key name of a section, NUL-separated, as the profile functions list them.
 void section_keys(const Checker& c, const char* section, char (&keys)[32768]) {
-    read_package_value(c.path, c.sec(section), nullptr, "", keys, sizeof keys);
+    c.package.read_value(c.sec(section), nullptr, "", keys, sizeof keys);
 }
 
 // The number in a key such as "FileName12" (ASCII case ignored, as the
@@ -297,8 +294,14 @@ constexpr int kMaxLines = 8192;
 ProfileLine lines[kMaxLines];
 int line_count;
 
-void keep_line(const ProfileLine& line, void* /*context*/) {
-    if (line_count < kMaxLines) lines[line_count++] = line;
+// The first of lines[from, i) of the same kind and name as line i, or null.
+const ProfileLine* earlier_line(int from, int i) {
+    const ProfileLine& l = lines[i];
+    for (int j = from; j < i; ++j)
+        if (lines[j].kind == l.kind &&
+            profile_names_match(lines[j].name, lines[j].name_length, l.name, l.name_length))
+            return &lines[j];
+    return nullptr;
 }
 
 // Edit distance of two names (ASCII case ignored, a swap of two neighbours
@@ -437,8 +440,9 @@ void report_slip(Checker& c, unsigned line, const char* section_in_file, const c
 }
 
 void check_encoding(Checker& c) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(c.text[i]); };
-    const std::size_t n = c.text.size();
+    const std::span<const char> text = c.file_lines.text();
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const std::size_t n = text.size();
     // A multi-byte sequence of UTF-8 in a file that is valid UTF-8 throughout:
     // Shift_JIS text almost never is.
     unsigned first_line = 0, line = 1;
@@ -467,7 +471,8 @@ void check_encoding(Checker& c) {
 // the misspelt sections and keys are taken for what they were meant to be.
 void check_form(Checker& c) {
     line_count = 0;
-    scan_profile_lines(c.text, keep_line, nullptr);
+    LineCursor cursor = c.file_lines.cursor();
+    while (line_count < kMaxLines && cursor.next(lines[line_count])) ++line_count;
     for (int i = 0; i < kKnownSections; ++i) copy_text(c.section_in_file[i], kKnownSectionNames[i]);
     bool present[kKnownSections] = {};
     for (int i = 0; i < line_count; ++i)
@@ -487,14 +492,9 @@ void check_form(Checker& c) {
             before_any = false;
             current = -1;
             section_begin = i + 1;
-            int earlier = -1;
-            for (int j = 0; j < i && earlier < 0; ++j)
-                if (lines[j].kind == LineKind::section &&
-                    profile_names_match(lines[j].name, lines[j].name_length, l.name, l.name_length))
-                    earlier = j;
-            if (earlier >= 0) {
+            if (const ProfileLine* earlier = earlier_line(0, i)) {
                 char at[kDecimalBuffer];
-                format_decimal(at, lines[earlier].number);
+                format_decimal(at, earlier->number);
                 char message[300];
                 join_texts(message, {"同じｾｸｼｮﾝが ", at, " 行目にもあります。SETUP.EXE は最初のｾｸｼｮﾝだけを読むので、"
                                      "ここから次のｾｸｼｮﾝまでの行は読まれません。1 つにまとめてください。"});
@@ -534,14 +534,9 @@ void check_form(Checker& c) {
                         "= がない行です。SETUP.EXE はこの行を値として読みません。");
             continue;
         }
-        int earlier = -1;
-        for (int j = section_begin; j < i && earlier < 0; ++j)
-            if (lines[j].kind == LineKind::key &&
-                profile_names_match(lines[j].name, lines[j].name_length, l.name, l.name_length))
-                earlier = j;
-        if (earlier >= 0) {
+        if (const ProfileLine* earlier = earlier_line(section_begin, i)) {
             char at[kDecimalBuffer];
-            format_decimal(at, lines[earlier].number);
+            format_decimal(at, earlier->number);
             char message[300];
             join_texts(message, {"同じｷｰが ", at, " 行目にもあります。SETUP.EXE は ", at, " 行目の値だけを使い、この行は読みません。"});
             c.report_at(Level::warning, l.number, section_name, name, message);
@@ -594,7 +589,7 @@ bool generic_name(const char* name) {
 
 void check_header(Checker& c) {
     char companion[kPathBuffer];
-    companion_program_path(c.path, companion);
+    c.package.companion_program_path(companion);
     if (!platform::is_file(companion)) {
         char message[kPathBuffer + 160];
         join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", after_last_backslash(companion),
@@ -602,11 +597,11 @@ void check_header(Checker& c) {
         c.report(Level::error, "", after_last_backslash(companion), message);
     }
     if (c.slipped_section(kSectionSetup)) return;  // SETUP.EXE refuses the file: said once
-    if (!c.slipped(kSectionSetup, kKeySetupVersion) && read_setup_version(c.path) != unsigned(kRequiredSetupVersion))
+    if (!c.slipped(kSectionSetup, kKeySetupVersion) && c.package.setup_version() != unsigned(kRequiredSetupVersion))
         c.report(Level::error, kSectionSetup, kKeySetupVersion,
                  "SetupVersion=30 ではありません。SETUP.EXE は「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、"
                  "ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。");
-    std::uint32_t version = read_macro_version(c.path);
+    std::uint32_t version = c.package.macro_version();
     if (c.slipped(kSectionSetup, kKeyMacroVersion)) {
     } else if (version == 0)
         c.report(Level::error, kSectionSetup, kKeyMacroVersion,
@@ -685,7 +680,7 @@ void check_target_folder(Checker& c, const char* section, const char* key, const
 // Entries of a section as the installer counts them, from the section as it
 // is named in the file.
 int count_section_entries(const Checker& c, const char* section) {
-    return count_entries(c.path, c.sec(section));
+    return c.package.count_entries(c.sec(section));
 }
 
 void check_install_section(Checker& c, const char* section, bool macros) {
@@ -693,7 +688,7 @@ void check_install_section(Checker& c, const char* section, bool macros) {
     if (macros && count == 0 && !c.slipped(section, "FileName1"))
         c.report(Level::error, section, "FileName1",
                  "FileName1 がありません。SETUP.EXE は「ﾏｸﾛﾌｧｲﾙの情報が見つかりません。」と表示して中止します。");
-    const char* in_file = c.sec(section);
+    const SectionReader entries = c.package.section(c.sec(section));
     for (int n = 1; n <= count; ++n) {
         const EntryKeys keys = entry_keys(std::uint32_t(n));
         const char* file_key = keys.file;
@@ -702,7 +697,7 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         check_length(c, section, keys.path, kPathBuffer - 1);
 
         char source[kPathBuffer];
-        EntryStatus status = resolve_source_path(c.path, in_file, file_key, c.folder, source);
+        EntryStatus status = resolve_source_path(entries, file_key, c.folder, source);
         if (status == EntryStatus::too_long) {
             report_too_long(c, section, file_key);
         } else if (status == EntryStatus::resolved &&
@@ -720,7 +715,7 @@ void check_install_section(Checker& c, const char* section, bool macros) {
         const char* target_key = path_value[0] ? keys.path : file_key;
         bool slip = check_token(c, section, keys.path, path_value, true);
         char target[kPathBuffer];
-        status = resolve_target_path(c.path, in_file, file_key, path_key, target);
+        status = resolve_target_path(entries, file_key, path_key, target);
         if (status == EntryStatus::too_long || (status == EntryStatus::resolved && !expand_with_folders(target, kAssumed, true)))
             report_too_long(c, section, target_key);
         else if (status == EntryStatus::resolved) {
@@ -747,7 +742,7 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 
 void check_uninstall_files(Checker& c) {
     unsigned stop =
-        unsigned(walk_removal_entries(c.path, c.sec(kSectionUninstallFiles), false,
+        unsigned(walk_removal_entries(c.package.section(c.sec(kSectionUninstallFiles)), false,
                                       [](const SectionReader&, const char*, const char*) {}));
     for (unsigned n = 1; n <= stop; ++n) {
         const EntryKeys keys = entry_keys(n);
@@ -784,7 +779,7 @@ void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) 
 
 void check_folders(Checker& c) {
     // The installer's own walk, so that the same keys are made.
-    unsigned gap = walk_made_folders(SectionReader(c.path, c.sec(kSectionMakeDirectory)),
+    unsigned gap = walk_made_folders(c.package.section(c.sec(kSectionMakeDirectory)),
                                      [&](const char* key, char (&value)[kPathBuffer]) {
                                          check_made_folder(c, key, value);
                                      }) +
@@ -798,7 +793,7 @@ void check_folders(Checker& c) {
 
 bool key_present(const Checker& c, const char* section, const char* key) {
     const char* s = c.sec(section);
-    return line_of_key(c.text, s, c.key_in_file(section, key)) != line_of_key(c.text, s, "");
+    return c.file_lines.line_of_key(s, c.key_in_file(section, key)) != c.file_lines.line_of_key(s, "");
 }
 
 // The uninstall info folder must be there when the program and the package
@@ -818,7 +813,7 @@ void check_uninstall_info(Checker& c) {
     // The copy's name is glued to the value, so its folder is what precedes
     // the copy's last backslash. The program copy's name is as long.
     char copy[kPathBuffer];
-    if (!join_texts(copy, {info, after_last_backslash(c.path)})) {
+    if (!join_texts(copy, {info, after_last_backslash(c.package.path())})) {
         report_too_long(c, kSectionSetup, kKeyUninstallInfoPath);
         return;
     }
@@ -922,22 +917,21 @@ const char* unusable_file(const char* path) {
 Counts check_package_file(const char* package_path, FindingSink sink, void* context) {
     Checker& c = checker;
     c = Checker{};
-    c.path = package_path;
-    package_folder(package_path, c.folder);
+    c.package = Package(package_path);
+    c.package.read_folder(c.folder);
 
-    std::size_t length = 0;
     if (const char* problem = unusable_file(package_path))
         c.report(Level::error, "", "", problem);
-    else if (!platform::read_file_head(package_path, file_text, sizeof file_text, length))
+    else if (!c.file_lines.read(c.package, file_text))
         c.report(Level::error, "", "",
                  "ﾌｧｲﾙを読めません。ほかのﾌﾟﾛｸﾞﾗﾑが開いたままか、読む権限がありません。");
-    else if (length >= 3 && file_text[0] == '\xEF' && file_text[1] == '\xBB' && file_text[2] == '\xBF')
+    else if (c.file_lines.text().size() >= 3 && file_text[0] == '\xEF' && file_text[1] == '\xBB' &&
+             file_text[2] == '\xBF')
         // Windows then finds no first section, whatever it is: nothing else can be judged.
         c.report_at(Level::error, 1, "", "BOM",
                     "ﾌｧｲﾙの先頭に BOM (ﾊﾞｲﾄ順ﾏｰｸ) があります。Windows では最初のｾｸｼｮﾝが読めなくなります。"
                     "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で、BOM なしで保存し直してください。");
     if (c.counts.errors == 0) {
-        c.text = {file_text, length};
         check_encoding(c);
         check_form(c);
         check_header(c);

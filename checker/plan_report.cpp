@@ -4,9 +4,8 @@
 
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "package/path_rules.h"
-#include "package/section_reader.h"
 #include "platform/files.h"
 
 namespace zmscheck {
@@ -24,7 +23,7 @@ unsigned assumed_system(char* out, std::size_t size) {
 
 // What the plan knows while it walks the install: the folders there are.
 struct Plan {
-    const char* path;
+    Package package;
     char source_folder[kPathBuffer];
     FolderSources sources;
     const char* roots[4];
@@ -71,12 +70,13 @@ void plan_made_folder(Plan& p, char (&value)[kPathBuffer]) {
 // The copies of one section, as the install makes them; false when the
 // install stops at one of them.
 bool plan_copies(Plan& p, const char* section, bool macros) {
-    int count = count_entries(p.path, section);
+    const SectionReader entries = p.package.section(section);
+    int count = count_entries(entries);
     for (int n = 1; n <= count; ++n) {
         const EntryKeys keys = entry_keys(std::uint32_t(n));
         char source[kPathBuffer], target[kPathBuffer];
-        if (resolve_source_path(p.path, section, keys.file, p.source_folder, source) != EntryStatus::resolved ||
-            resolve_target_path(p.path, section, keys.file, keys.path, target) != EntryStatus::resolved) {
+        if (resolve_source_path(entries, keys.file, p.source_folder, source) != EntryStatus::resolved ||
+            resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved) {
             p.say({"  中断: [", section, "] ", keys.file, " のﾊﾟｽが長すぎます。"});
             return false;
         }
@@ -99,7 +99,7 @@ bool plan_copies(Plan& p, const char* section, bool macros) {
         p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
         if (macros) {
             char title[kTitleBuffer];
-            read_macro_title(p.path, keys, title);
+            p.package.read_value(kSectionInstallMacros, keys.title, "", title, sizeof title);
             p.say({"  ﾒﾆｭｰに入れる: 「", title, "」 (", menu_path, ")"});
         }
     }
@@ -116,8 +116,8 @@ void plan_removed_entry(Plan& p, const SectionReader& entries, const char* file_
 
 // The entries the install copied: removed unless their UnInstallOption keeps them.
 void plan_install_section_removal(Plan& p, const char* section) {
-    const SectionReader entries(p.path, section);
-    int count = count_entries(p.path, section);
+    const SectionReader entries = p.package.section(section);
+    int count = count_entries(entries);
     for (int n = 1; n <= count; ++n) {
         const EntryKeys keys = entry_keys(std::uint32_t(n));
         char target[kPathBuffer];
@@ -135,8 +135,8 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
     if (!platform::is_file(package_path) || !has_package_extension(package_path)) return false;
     static Plan p;
     p = Plan{};
-    p.path = package_path;
-    package_folder(package_path, p.source_folder);
+    p.package = Package(package_path);
+    p.package.read_folder(p.source_folder);
     p.sources = {folders.editor, folders.macro, assumed_windows, assumed_system};
     p.roots[0] = folders.macro;
     p.roots[1] = folders.editor;
@@ -152,17 +152,17 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
     p.say({"Windows ﾌｫﾙﾀﾞ: ", kAssumedWindowsFolder, " (仮定)、ｼｽﾃﾑﾌｫﾙﾀﾞ: ", kAssumedSystemFolder, " (仮定)"});
     p.say({""});
     p.say({"ｲﾝｽﾄｰﾙ (初めてのとき):"});
-    walk_made_folders(package_path,
+    walk_made_folders(p.package.section(kSectionMakeDirectory),
                       [&](const char*, char (&value)[kPathBuffer]) { plan_made_folder(p, value); });
     bool complete = plan_copies(p, kSectionInstallMacros, true) && plan_copies(p, kSectionInstallFiles, false);
 
     char info[kPathBuffer];
-    read_uninstall_info_folder(package_path, info);
+    p.package.read_uninstall_info_folder(info);
     char copies[2][kPathBuffer] = {};
     bool info_made = false;
     if (complete) {
         char companion[kPathBuffer];
-        companion_program_path(package_path, companion);
+        p.package.companion_program_path(companion);
         if (expand_with_folders(info, p.sources, true) &&
             join_texts(copies[0], {info, after_last_backslash(companion)}) &&
             join_texts(copies[1], {info, after_last_backslash(package_path)})) {
@@ -174,8 +174,8 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
             p.say({"  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", copy, info_made ? "" : " (ﾌｫﾙﾀﾞがないので失敗します)"});
 
         char choice[kInstallToMainGroupBuffer], group[kGroupNameBuffer];
-        read_install_to_main_group(package_path, choice);
-        read_group_name(package_path, group);
+        p.package.read_install_to_main_group(choice);
+        p.package.read_group_name(group);
         if (equal_ignoring_ascii_case(choice, "yes"))
             p.say({"  ﾒﾆｭｰの場所: ﾒｲﾝﾒﾆｭｰ (全部が入る空きがなければ、空いているｸﾞﾙｰﾌﾟ「", group, "」)"});
         else
@@ -183,7 +183,7 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
         p.say({"  (ﾒﾆｭｰにもｸﾞﾙｰﾌﾟにも空きがなければ、利用者に確かめてﾌｧｲﾙのｺﾋﾟｰだけを行います)"});
 
         LaunchValues launch;
-        read_launch_values(package_path, launch);
+        p.package.read_launch_values(launch);
         if (launch.file[0]) {
             expand_with_folders(launch.file, p.sources, false);
             expand_with_folders(launch.parameters, p.sources, false);
@@ -199,15 +199,17 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
         return true;
     }
     p.say({"ｱﾝｲﾝｽﾄｰﾙ (最後の利用者がﾌｧｲﾙの削除に同意したとき):"});
-    int macro_count = count_entries(package_path, kSectionInstallMacros);
+    const SectionReader macros = p.package.section(kSectionInstallMacros);
+    int macro_count = count_entries(macros);
     for (int n = 1; n <= macro_count; ++n) {
         char title[kTitleBuffer];
-        read_macro_title(package_path, entry_keys(std::uint32_t(n)), title);
+        p.package.read_value(kSectionInstallMacros, entry_keys(std::uint32_t(n)).title, "", title,
+                             sizeof title);
         p.say({"  ﾒﾆｭｰから外す: 「", title, "」"});
     }
     plan_install_section_removal(p, kSectionInstallMacros);
     plan_install_section_removal(p, kSectionInstallFiles);
-    walk_removal_entries(package_path, kSectionUninstallFiles,
+    walk_removal_entries(p.package.section(kSectionUninstallFiles),
                          [&](const SectionReader& entries, const char* file_key, const char* path_key) {
                              plan_removed_entry(p, entries, file_key, path_key);
                          });

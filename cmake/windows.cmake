@@ -53,18 +53,22 @@ add_custom_command(OUTPUT ${SETUP_RC_DIR}/setup.rc
     DEPENDS ${SETUP_RC_DIR}/setup.utf8.rc ${CMAKE_SOURCE_DIR}/scripts/make_resources.py
     COMMENT "Writing the resource script as code page 932")
 
-add_executable(setup WIN32 driver/win_main.cpp ${SETUP_ENTRY_SOURCE} ${SETUP_RC_DIR}/setup.rc)
-set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP SUFFIX .EXE)
-target_compile_options(setup PRIVATE ${SETUP_PRODUCT_FLAGS})
-target_link_options(setup PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
-target_link_libraries(setup PRIVATE setup_engine)
-target_include_directories(setup PRIVATE
-    $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources;${SETUP_RC_DIR}>)
+# The program over an engine library: SETUP.EXE, and the tests' build with cut points.
+function(add_setup_program target output_name engine)
+    add_executable(${target} WIN32 driver/win_main.cpp ${SETUP_ENTRY_SOURCE} ${SETUP_RC_DIR}/setup.rc)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name} SUFFIX .EXE)
+    target_compile_options(${target} PRIVATE ${SETUP_PRODUCT_FLAGS})
+    target_link_options(${target} PRIVATE ${SETUP_PRODUCT_LINK} ${SETUP_ENTRY_LINK})
+    target_link_libraries(${target} PRIVATE ${engine})
+    target_include_directories(${target} PRIVATE
+        $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources;${SETUP_RC_DIR}>)
+endfunction()
+add_setup_program(setup SETUP setup_engine)
 set_source_files_properties(${SETUP_RC_DIR}/setup.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${SETUP_RC_DIR}/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")
 
 # The package author's checker, from the same package-reading code.
-add_library(zmscheck_checks STATIC checker/package_checks.cpp checker/profile_lines.cpp checker/plan_report.cpp)
+add_library(zmscheck_checks STATIC checker/package_checks.cpp checker/plan_report.cpp)
 # Without data sections the checker's zero-filled buffers stay out of the file.
 target_compile_options(zmscheck_checks PRIVATE ${SETUP_PRODUCT_FLAGS} -fno-data-sections)
 target_link_libraries(zmscheck_checks PUBLIC setup_engine)

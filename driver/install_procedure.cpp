@@ -6,8 +6,7 @@
 #include "driver/setup_driver.h"
 #include "driver/write_access.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
-#include "package/section_reader.h"
+#include "package/package.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "registration/install_record.h"
@@ -129,23 +128,23 @@ bool establish_macro_folder(const SetupContext& context) {
 }
 
 // A folder that exists, cannot be made or would not fit is passed over.
-void create_listed_folders(const SetupContext& context) {
-    walk_made_folders(context.package_path, [&](const char*, char (&folder)[kPathBuffer]) {
-        if (expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder))
+void create_listed_folders(const SetupContext& context, const FolderSources& folders) {
+    const SectionReader made = Package(context.package_path).section(kSectionMakeDirectory);
+    walk_made_folders(made, [&](const char*, char (&folder)[kPathBuffer]) {
+        if (expand_in_macro_folder(folder, folders))
             platform::create_directory(folder);
     });
 }
 
 // Opens the file the package names in [ShellExecute] of its copy; a value
 // that would not fit once expanded launches nothing.
-void launch_after_install(const SetupContext& context) {
+void launch_after_install(const SetupContext& context, const FolderSources& folders) {
     LaunchValues launch;
-    read_launch_values(context.package_copy_path, launch);
+    Package(context.package_copy_path).read_launch_values(launch);
     if (launch.file[0] == '\0') return;
-    const char* editor = editor_folder_text(context);
-    if (!expand_tokens_only(launch.file, editor, context.macro_folder) ||
-        !expand_tokens_only(launch.parameters, editor, context.macro_folder) ||
-        !expand_tokens_only(launch.folder, editor, context.macro_folder))
+    if (!expand_tokens_only(launch.file, folders) ||
+        !expand_tokens_only(launch.parameters, folders) ||
+        !expand_tokens_only(launch.folder, folders))
         return;
     platform::shell_execute("open", launch.file, launch.parameters, launch.folder, SW_SHOW);
 }
@@ -158,7 +157,7 @@ void show_per_user_macro_folder(const SetupContext& context) {
 
 void show_completion(const SetupContext& context) {
     char message[kMessageBuffer];
-    read_completion_message(context.package_copy_path, message);
+    Package(context.package_copy_path).read_completion_message(message);
     char text[kCompletionBuffer];
     if (message[0] == '\0') {
         join_texts(text, {context.setup_name, text_setup_complete});
@@ -185,18 +184,18 @@ enum class Copying { done, run_over };
 
 // Copies entries 1..count of a section, the progress advanced before each;
 // macro entries get their menu entries when `menu_entries` is set.
-Copying copy_section(SetupContext& context, const InstallRecordKeys& record, HWND progress,
-                     int& done, int total, bool macros, int count, bool menu_entries) {
-    const SectionReader entries(context.package_path,
-                                macros ? kSectionInstallMacros : kSectionInstallFiles);
+Copying copy_section(SetupContext& context, const FolderSources& folders,
+                     const InstallRecordKeys& record, HWND progress, int& done, int total,
+                     bool macros, int count, bool menu_entries) {
+    const SectionReader entries = Package(context.package_path)
+                                      .section(macros ? kSectionInstallMacros : kSectionInstallFiles);
     for (int n = 1; n <= count; ++n) {
         ++done;
         advance_progress(progress, done, total);
         EntryKeys keys = entry_keys(std::uint32_t(n));
         CopyOutcome outcome =
             copy_entry(context.instance, entries, keys.file, keys.path, context.source_folder,
-                       editor_folder_text(context), context.macro_folder, context.overwrite_all,
-                       progress);
+                       folders, context.overwrite_all, progress);
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
         // Counted when the pass read the package: the file is gone or changed since.
@@ -232,7 +231,7 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
                              ? context.package_copy_path
                              : context.package_path;
     // A copy that holds the count already goes in byte for byte as it is.
-    bool placed = read_installed_users(source) != users
+    bool placed = Package(source).read_installed_users() != users
                       ? copy_with_installed_users(source, context.package_copy_path, users)
                       : source == context.package_copy_path ||
                             copy_into_place(source, context.package_copy_path, true);
@@ -248,7 +247,7 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
 void reuse_recorded_slots(SetupContext& context) {
     if (context.mode != SetupMode::install || context.pass_state.files_only) return;
     SlotChoice reused = context.slot_choice;
-    const SectionReader macros(context.package_path, kSectionInstallMacros);
+    const SectionReader macros = Package(context.package_path).section(kSectionInstallMacros);
     for (int n = 1; n <= context.macro_count; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         EntryKeys keys = entry_keys(std::uint32_t(n));
@@ -276,7 +275,7 @@ bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
     }
     if (!plan.write_group_names) return true;
     char group_name[kGroupNameBuffer];
-    read_group_name(context.package_path, group_name);
+    Package(context.package_path).read_group_name(group_name);
     if (plan.name_group) set_group_name(context.group_names, context.slot_choice.group, group_name);
     if (!store_group_name_table(context.group_names)) {
         show_box(text_menu_key_not_opened, MB_ICONERROR);
@@ -293,7 +292,7 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 
 }  // namespace
 
-void install_package(SetupContext& context) {
+void install_package(SetupContext& context, const FolderSources& folders) {
     reuse_recorded_slots(context);
     const InstallPlan plan = plan_install(context.mode == SetupMode::update,
                                           context.pass_state.files_only, context.slot_choice.group);
@@ -304,9 +303,9 @@ void install_package(SetupContext& context) {
         show_box(text_package_unreadable, MB_ICONWARNING);
         return;
     }
-    if (!check_folders_writable(context)) return;
+    if (!check_folders_writable(context, folders)) return;
     if (context.make_macro_folder && !establish_macro_folder(context)) return;
-    create_listed_folders(context);
+    create_listed_folders(context, folders);
     // Without a record the next run could not tell that the package is in.
     InstallRecordKeys record = create_install_record(context.internal_name);
     if (record.status != ERROR_SUCCESS) {
@@ -315,25 +314,25 @@ void install_package(SetupContext& context) {
     }
 
     int macro_count = context.macro_count;
-    int file_count = count_entries(context.package_path, kSectionInstallFiles);
+    int file_count = Package(context.package_path).count_entries(kSectionInstallFiles);
     int total = std::uint16_t(macro_count + file_count);
     // The copies' thread gets going while the window opens.
     platform::start_copy_worker();
     HWND progress = open_progress_window(context.instance, std::uint16_t(total));
     int done = 0;
 
-    if (copy_section(context, record, progress, done, total, true, macro_count,
+    if (copy_section(context, folders, record, progress, done, total, true, macro_count,
                      plan.menu_entries) == Copying::run_over)
         return end_early(progress, record);
     // An overwrite-all answer holds for the rest of its own section only.
     context.overwrite_all = false;
-    if (copy_section(context, record, progress, done, total, false, file_count,
+    if (copy_section(context, folders, record, progress, done, total, false, file_count,
                      false) == Copying::run_over)
         return end_early(progress, record);
     show_progress_now(progress);
 
     // Read before the copy below replaces the file that holds it.
-    std::uint32_t users = read_installed_users(context.package_copy_path);
+    std::uint32_t users = Package(context.package_copy_path).read_installed_users();
     if (!leave_uninstall_copies(context, users)) return end_early(progress, record);
 
     if (plan.write_menu) {
@@ -351,14 +350,14 @@ void install_package(SetupContext& context) {
     record_macro_version(record, context.package_version);
     forget_count(record, Count::up);
     close_install_record(record);
-    list_installed_package(context);
+    list_installed_package(context, folders);
     close_progress_window(progress);
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);
 
     if (context.per_user_macro_folder) show_per_user_macro_folder(context);
     show_completion(context);
-    launch_after_install(context);
+    launch_after_install(context, folders);
 }
 
 }  // namespace setup

@@ -3,8 +3,7 @@
 #include "base/cp932_text.h"
 #include "driver/setup_driver.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
-#include "package/section_reader.h"
+#include "package/package.h"
 #include "platform/files.h"
 #include "registration/uninstall_entry.h"
 
@@ -14,8 +13,7 @@ namespace {
 
 // The bytes of the section's installed files, as they now stand at their
 // targets.
-std::uint64_t section_bytes(const SetupContext& context, const char* section, int count) {
-    const SectionReader entries(context.package_path, section);
+std::uint64_t section_bytes(const SectionReader& entries, const FolderSources& folders, int count) {
     std::uint64_t total = 0;
     for (int n = 1; n <= count; ++n) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
@@ -23,7 +21,7 @@ std::uint64_t section_bytes(const SetupContext& context, const char* section, in
         if (resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved)
             continue;
         std::uint64_t bytes = 0;
-        if (expand_in_macro_folder(target, editor_folder_text(context), context.macro_folder) &&
+        if (expand_in_macro_folder(target, folders) &&
             platform::get_file_size(target, bytes))
             total += bytes;
     }
@@ -39,11 +37,12 @@ std::uint64_t file_bytes(const char* path) {
 
 // Written once everything else is: the list shows only packages the program
 // copy can uninstall.
-void list_installed_package(const SetupContext& context) {
+void list_installed_package(const SetupContext& context, const FolderSources& folders) {
+    const Package package(context.package_path);
+    const SectionReader files = package.section(kSectionInstallFiles);
     std::uint64_t bytes =
-        section_bytes(context, kSectionInstallMacros, context.macro_count) +
-        section_bytes(context, kSectionInstallFiles,
-                      count_entries(context.package_path, kSectionInstallFiles)) +
+        section_bytes(package.section(kSectionInstallMacros), folders, context.macro_count) +
+        section_bytes(files, folders, count_entries(files)) +
         file_bytes(context.program_copy_path) + file_bytes(context.package_copy_path);
     char folder[kPathBuffer];
     copy_folder_part(folder, context.program_copy_path);

@@ -2,7 +2,7 @@
 #include "driver/setup_driver.h"
 #include "driver/write_access.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -48,7 +48,7 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
     if (!locate_package(context, parameter_text) || !check_package(context)) return false;
 
     char to_main_group[kInstallToMainGroupBuffer];
-    read_install_to_main_group(context.package_path, to_main_group);
+    Package(context.package_path).read_install_to_main_group(to_main_group);
     context.slot_choice = choose_menu_slots(context.macro_list, context.group_names,
                                             context.macro_count, to_main_group);
 
@@ -65,23 +65,23 @@ bool read_system_and_package(SetupContext& context, const char* parameter_text) 
 
 // The uninstall info folder's copy paths, SetupName, InternalName and the
 // package's MacroVersion; false after the refusal has been shown.
-bool read_package_identity(SetupContext& context) {
-    const char* package = context.package_path;
+bool read_package_identity(SetupContext& context, const FolderSources& folders) {
+    const Package package(context.package_path);
     char folder[kPathBuffer];
-    read_uninstall_info_folder(package, folder);
+    package.read_uninstall_info_folder(folder);
     // A folder or copy path that does not fit would name another place: the
     // package cannot be set up (nor taken out again) from there.
-    if (!expand_in_macro_folder(folder, editor_folder_text(context), context.macro_folder) ||
-        !join_texts(context.package_copy_path, {folder, after_last_backslash(package)}) ||
+    if (!expand_in_macro_folder(folder, folders) ||
+        !join_texts(context.package_copy_path, {folder, after_last_backslash(package.path())}) ||
         !join_texts(context.program_copy_path, {folder, after_last_backslash(context.program_path)}))
         return refuse_package(context);
 
-    read_setup_name(package, context.setup_name);
-    read_internal_name(package, context.internal_name);
+    package.read_setup_name(context.setup_name);
+    package.read_internal_name(context.internal_name);
     // Without a name the record path would be the key of every package's records.
     if (context.internal_name[0] == '\0') return refuse_package(context);
 
-    context.package_version = read_macro_version(package);
+    context.package_version = package.macro_version();
     if (context.package_version == 0) {
         show_box(text_macro_version_invalid, MB_ICONERROR);
         return false;
@@ -95,7 +95,7 @@ SetupMode decide_mode(SetupContext& context) {
     context.recorded_version = read_recorded_version(context.record_key_path);
     context.copy_version = 0;
     if (context.recorded_version != 0)
-        context.copy_version = read_macro_version(context.package_copy_path);
+        context.copy_version = Package(context.package_copy_path).macro_version();
     context.mode = mode_for_versions(context.package_version, context.recorded_version,
                                      context.copy_version);
     return context.mode;
@@ -107,25 +107,27 @@ SetupMode decide_mode(SetupContext& context) {
 // was kept instead, and writes nothing; only a copy left alone by an
 // uninstall cut off at its end is deleted, which finishes that uninstall.
 // True when the run is over so.
-bool refused_without_sources(const SetupContext& context) {
+bool refused_without_sources(const SetupContext& context, const FolderSources& folders) {
     if (context.mode != SetupMode::install ||
         !names_one_file(context.package_path, context.package_copy_path))
         return false;
+    const Package package(context.package_path);
     bool missing = false;
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles}) {
+        if (missing) break;
+        const SectionReader entries = package.section(section);
         for (int n = 1; n <= kMaxEntries && !missing; ++n) {
             char source[kPathBuffer];
             EntryKeys keys = entry_keys(std::uint32_t(n));
-            EntryStatus status = resolve_source_path(context.package_path, section, keys.file,
-                                                     context.source_folder, source);
+            EntryStatus status =
+                resolve_source_path(entries, keys.file, context.source_folder, source);
             if (status == EntryStatus::missing) break;
             missing = status != EntryStatus::resolved || !platform::is_file(source);
         }
     }
     if (!missing) return false;
     Leftovers kept;
-    list_package_files(context.package_copy_path, editor_folder_text(context),
-                       context.macro_folder, kept);
+    list_package_files(Package(context.package_copy_path), folders, kept);
     // Nothing but the copy left: an uninstall was cut off at its very end,
     // and deleting the copy finishes it.
     if (kept.count != 0) {
@@ -158,7 +160,9 @@ PassResult confirm_setup(SetupContext& context) {
 PassResult make_pass(SetupContext& context, const char* parameter_text) {
     reset_pass_fields(context);
     if (!read_system_and_package(context, parameter_text)) return PassResult::run_over;
-    if (!read_package_identity(context)) return PassResult::run_over;
+    // The editor and macro folders stay as read for the rest of the pass.
+    const FolderSources folders = pass_folders(context);
+    if (!read_package_identity(context, folders)) return PassResult::run_over;
 
     mode_decided(context.pass_state, decide_mode(context));
 
@@ -170,16 +174,16 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
         return PassResult::run_over;
     }
     case SetupMode::uninstall:
-        return uninstall_package(context);
+        return uninstall_package(context, folders);
     case SetupMode::install:
     case SetupMode::update:
         break;
     }
     if (refuse_copy_of_other_package(context)) return PassResult::run_over;
-    if (refused_without_sources(context)) return PassResult::run_over;
+    if (refused_without_sources(context, folders)) return PassResult::run_over;
     PassResult confirmed = confirm_setup(context);
     if (confirmed != PassResult::go_on) return confirmed;
-    install_package(context);
+    install_package(context, folders);
     return PassResult::run_over;
 }
 

@@ -9,7 +9,8 @@
 #include "base/cp932_text.h"
 #include "driver/pass_state.h"
 #include "driver/setup_mode.h"
-#include "package/package_file.h"
+#include "package/entry_paths.h"
+#include "package/package.h"
 #include "platform/named_mutex.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
@@ -63,6 +64,12 @@ struct SetupContext {
 inline const char* editor_folder_text(const SetupContext& context) {
     return context.editor_folder.bytes ? reinterpret_cast<const char*>(context.editor_folder.bytes)
                                        : "";
+}
+
+// The folders the pass's tokens expand to; built once a pass has chosen its
+// macro folder, it points into the context.
+inline FolderSources pass_folders(const SetupContext& context) {
+    return system_folder_sources(editor_folder_text(context), context.macro_folder);
 }
 
 // Drops what a pass read, keeping what carries over to the next pass.

@@ -36,7 +36,7 @@ enum class PassResult { go_on, read_again, run_over };
 PassResult wait_for_editor(SetupContext& context, const char* caption);
 
 // The install or update the confirmed pass runs; the run is over after it.
-void install_package(SetupContext& context);
+void install_package(SetupContext& context, const FolderSources& folders);
 
 // Before an install or update is confirmed: true, after the notice that
 // names both packages, when the package file copy it would replace belongs to
@@ -48,11 +48,11 @@ void show_removal_done(const SetupContext& context);
 
 // The package's entry in the system's list of installed programs of the
 // current user: written after an install or update, removed with the record.
-void list_installed_package(const SetupContext& context);
+void list_installed_package(const SetupContext& context, const FolderSources& folders);
 void unlist_package(const SetupContext& context);
 
 // The uninstall with its confirmations: read_again or run_over.
-PassResult uninstall_package(SetupContext& context);
+PassResult uninstall_package(SetupContext& context, const FolderSources& folders);
 // The uninstall's group step, after the menu list has been written back:
 // blanks the package's group name when its group is empty and the name is
 // still the package's, then writes the table back. False after the message

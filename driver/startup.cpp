@@ -1,6 +1,6 @@
 #include "base/cp932_text.h"
 #include "driver/setup_driver.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
 #include "platform/folder_access.h"
@@ -95,8 +95,9 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
     // The source folder is the package path's folder; a bare name has none.
     if (last_backslash(path) < 0) return refuse_package(context);
     copy_text(context.package_path, path);
-    companion_program_path(path, context.program_path);
-    package_folder(path, context.source_folder);
+    const Package package(path);
+    package.companion_program_path(context.program_path);
+    package.read_folder(context.source_folder);
     return true;
 }
 
@@ -114,9 +115,10 @@ bool check_package(SetupContext& context) {
         show_box_naming("", context.package_path, text_package_utf8, MB_ICONERROR);
         return false;
     }
-    if (read_setup_version(context.package_path) != unsigned(kRequiredSetupVersion))
+    const Package package(context.package_path);
+    if (package.setup_version() != unsigned(kRequiredSetupVersion))
         return refuse_package(context);
-    context.macro_count = count_entries(context.package_path, kSectionInstallMacros);
+    context.macro_count = package.count_entries(kSectionInstallMacros);
     if (context.macro_count < 1) {
         show_box(text_no_macro_entry, MB_ICONERROR);
         return false;

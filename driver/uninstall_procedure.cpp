@@ -3,8 +3,7 @@
 #include "base/cp932_text.h"
 #include "driver/setup_driver.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
-#include "package/section_reader.h"
+#include "package/package.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -31,7 +30,7 @@ bool agreed_twice(HINSTANCE instance, const char* question, const char* really) 
 // entry is matched by the path and title the install wrote, so one the user
 // has changed or moved stays.
 void remove_recorded_entries(SetupContext& context) {
-    const SectionReader macros(context.package_copy_path, kSectionInstallMacros);
+    const SectionReader macros = Package(context.package_copy_path).section(kSectionInstallMacros);
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
         if (slot == 0) return;
@@ -67,7 +66,7 @@ PassResult left_for_later(const SetupContext& context, const char* head, const c
 // again, finds the count already there. False when the count cannot be
 // written (the copy held open): it stays as it was.
 bool count_down_once(const SetupContext& context, std::uint32_t& users) {
-    users = read_installed_users(context.package_copy_path);
+    users = Package(context.package_copy_path).read_installed_users();
     if (read_recorded_count(context.record_key_path, Count::down) == users) return true;
     users = users > 1 ? users - 1 : 0;
     InstallRecordKeys record = create_install_record(context.internal_name);
@@ -88,14 +87,14 @@ bool clear_package_group(SetupContext& context) {
     int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
     if (group == 0) return true;  // main menu, or no slot recorded
     char name[kGroupNameBuffer];
-    read_group_name(context.package_copy_path, name);
+    Package(context.package_copy_path).read_group_name(name);
     if (!clear_group_name(context.group_names, context.macro_list, group, name)) return true;
     if (store_group_name_table(context.group_names)) return true;
     show_box(text_group_key_not_opened, MB_ICONERROR);
     return false;
 }
 
-PassResult uninstall_package(SetupContext& context) {
+PassResult uninstall_package(SetupContext& context, const FolderSources& folders) {
     // Confirmed on an earlier pass and the editor found closed since: go
     // straight to the removal.
     if (!agreed_earlier(context.pass_state)) {
@@ -139,8 +138,7 @@ PassResult uninstall_package(SetupContext& context) {
         return PassResult::run_over;
     }
     Leftovers leftovers;
-    if (!remove_listed_files(context.package_copy_path, editor_folder_text(context),
-                             context.macro_folder, &leftovers))
+    if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers))
         return left_for_later(context, text_removal_left_head, leftovers.text);
     // Nothing of the package is left but its copy: a program copy run again
     // after a cut here finds the copy alone and finishes by deleting it.

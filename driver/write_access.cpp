@@ -2,9 +2,8 @@
 
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "package/path_rules.h"
-#include "package/section_reader.h"
 #include "platform/files.h"
 #include "platform/folder_access.h"
 #include "ui/message_dialogs.h"
@@ -57,15 +56,15 @@ bool check_folder_of(const char* path, char (&last)[kPathBuffer]) {
 
 // The target folders of entries 1..count of a section; an entry that cannot
 // be resolved fails later with its own message.
-bool check_entry_targets(const SetupContext& context, const char* section, int count,
-                         char (&last)[kPathBuffer]) {
-    const SectionReader entries(context.package_path, section);
+bool check_entry_targets(const SetupContext& context, const FolderSources& folders,
+                         const char* section, int count, char (&last)[kPathBuffer]) {
+    const SectionReader entries = Package(context.package_path).section(section);
     for (int n = 1; n <= count; ++n) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
         char target[kPathBuffer];
         if (resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved)
             return true;
-        if (!expand_in_macro_folder(target, editor_folder_text(context), context.macro_folder))
+        if (!expand_in_macro_folder(target, folders))
             return true;
         if (!check_folder_of(target, last)) return false;
     }
@@ -87,16 +86,17 @@ void choose_per_user_macro_folder(SetupContext& context) {
     context.per_user_macro_folder = true;
 }
 
-bool check_folders_writable(const SetupContext& context) {
+bool check_folders_writable(const SetupContext& context, const FolderSources& folders) {
     char last[kPathBuffer] = "";
     if (context.make_macro_folder) {
         if (!check_folder(context.macro_folder)) return false;
         copy_text(last, context.macro_folder);
     }
-    if (!check_entry_targets(context, kSectionInstallMacros, context.macro_count, last))
+    if (!check_entry_targets(context, folders, kSectionInstallMacros, context.macro_count, last))
         return false;
-    int file_count = count_entries(context.package_path, kSectionInstallFiles);
-    if (!check_entry_targets(context, kSectionInstallFiles, file_count, last)) return false;
+    int file_count = Package(context.package_path).count_entries(kSectionInstallFiles);
+    if (!check_entry_targets(context, folders, kSectionInstallFiles, file_count, last))
+        return false;
     return check_folder_of(context.package_copy_path, last);
 }
 

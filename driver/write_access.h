@@ -20,7 +20,7 @@ void choose_per_user_macro_folder(SetupContext& context);
 // folder), or for one still to be made the nearest folder that exists, must
 // take a new file. False after the message that names the first that does
 // not; nothing has been written then.
-bool check_folders_writable(const SetupContext& context);
+bool check_folders_writable(const SetupContext& context, const FolderSources& folders);
 
 // The folder the per-user macro folder goes into (%APPDATA%\Zentrope), made
 // when it is not there yet; before the macro folder itself is made.

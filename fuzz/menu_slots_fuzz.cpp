@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "registration/menu_slots.h"
 
 namespace {
@@ -20,14 +21,6 @@ namespace {
 using setup::ByteString;
 using setup::kGroupNameField;
 constexpr auto kStrings = static_cast<std::size_t>(setup::kMacroListStrings);
-
-#define CHECK(cond)                                                         \
-    do {                                                                    \
-        if (!(cond)) {                                                      \
-            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                   \
-        }                                                                   \
-    } while (0)
 
 std::string str(const ByteString& s) { return {reinterpret_cast<const char*>(s.bytes), s.length}; }
 

@@ -4,18 +4,10 @@
 #include "package/path_rules.h"
 #include "package/section_reader.h"
 #include "platform/files.h"
-#include "platform/system_info.h"
 
 namespace setup {
 
 namespace {
-
-bool expand_folder_tokens(char (&path)[kPathBuffer], const char* editor_folder,
-                          const char* macro_folder, bool relative_to_macro_folder) {
-    const FolderSources folders{editor_folder, macro_folder, platform::get_windows_directory,
-                                platform::get_system_directory};
-    return expand_with_folders(path, folders, relative_to_macro_folder);
-}
 
 // FileNameN: missing when empty, too long when it does not fit its buffer.
 EntryStatus read_entry_file_name(const SectionReader& entries, const char* file_key,
@@ -26,18 +18,6 @@ EntryStatus read_entry_file_name(const SectionReader& entries, const char* file_
 }
 
 }  // namespace
-
-EntryStatus resolve_source_path(const char* package_path, const char* section,
-                                const char* file_key, const char* source_folder,
-                                char (&out)[kPathBuffer]) {
-    return resolve_source_path(SectionReader(package_path, section), file_key, source_folder, out);
-}
-
-EntryStatus resolve_target_path(const char* package_path, const char* section,
-                                const char* file_key, const char* path_key,
-                                char (&out)[kPathBuffer]) {
-    return resolve_target_path(SectionReader(package_path, section), file_key, path_key, out);
-}
 
 EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
                                 const char* source_folder, char (&out)[kPathBuffer]) {
@@ -56,16 +36,6 @@ EntryStatus resolve_target_path(const SectionReader& entries, const char* file_k
     if (!read_path_value(entries, path_key, path_value)) return EntryStatus::too_long;
     if (status != EntryStatus::resolved) return status;
     return target_path_from_values(file_value.text, path_value.text, out);
-}
-
-bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
-                            const char* macro_folder) {
-    return expand_folder_tokens(path, editor_folder, macro_folder, true);
-}
-
-bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
-                        const char* macro_folder) {
-    return expand_folder_tokens(path, editor_folder, macro_folder, false);
 }
 
 bool names_one_file(const char* a, const char* b) {

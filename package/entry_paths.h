@@ -4,30 +4,34 @@
 
 #include "base/cp932_text.h"
 #include "package/path_rules.h"
+#include "platform/system_info.h"
 
 namespace setup {
 
-// Both resolve functions leave `out` untouched unless the entry is resolved.
-EntryStatus resolve_source_path(const char* package_path, const char* section,
-                                const char* file_key, const char* source_folder,
-                                char (&out)[kPathBuffer]);
-// The unexpanded target path.
-EntryStatus resolve_target_path(const char* package_path, const char* section,
-                                const char* file_key, const char* path_key,
-                                char (&out)[kPathBuffer]);
-// The same from the entry's section read whole.
+// An entry's paths, from its section read whole (Package::section). Both
+// leave `out` untouched unless the entry is resolved.
 class SectionReader;
 EntryStatus resolve_source_path(const SectionReader& entries, const char* file_key,
                                 const char* source_folder, char (&out)[kPathBuffer]);
+// The unexpanded target path.
 EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
                                 const char* path_key, char (&out)[kPathBuffer]);
 
+// The folders the tokens of a pass expand to: the editor's and the macro
+// folder as given, the Windows and system folders as the system says.
+inline FolderSources system_folder_sources(const char* editor_folder, const char* macro_folder) {
+    return {editor_folder, macro_folder, platform::get_windows_directory,
+            platform::get_system_directory};
+}
+
 // Rewrites the path in place. False, path unchanged, when the expanded path
 // would not fit: callers treat the entry or folder as unusable.
-bool expand_in_macro_folder(char (&path)[kPathBuffer], const char* editor_folder,
-                            const char* macro_folder);
-bool expand_tokens_only(char (&path)[kPathBuffer], const char* editor_folder,
-                        const char* macro_folder);
+inline bool expand_in_macro_folder(char (&path)[kPathBuffer], const FolderSources& folders) {
+    return expand_with_folders(path, folders, true);
+}
+inline bool expand_tokens_only(char (&path)[kPathBuffer], const FolderSources& folders) {
+    return expand_with_folders(path, folders, false);
+}
 
 // True when the two paths name one file: equal as text (same_path_text), or
 // equal short forms of two existing files. The comparison of short forms, a

@@ -1,24 +1,8 @@
 #include "package/package_file.h"
 
 #include "package/section_reader.h"
-#include "platform/profile.h"
 
 namespace setup {
-
-namespace {
-
-template <std::size_t N>
-unsigned read_text(const char* package_path, const char* section, const char* key,
-                   const char* fallback, char (&out)[N]) {
-    return read_package_value(package_path, section, key, fallback, out, N);
-}
-
-}  // namespace
-
-unsigned read_package_value(const char* package_path, const char* section, const char* key,
-                            const char* fallback, char* out, std::size_t size) {
-    return platform::get_private_profile_string(section, key, fallback, out, size, package_path);
-}
 
 EntryKeys entry_keys(std::uint32_t n) {
     EntryKeys keys;
@@ -27,20 +11,6 @@ EntryKeys entry_keys(std::uint32_t n) {
     numbered_key(keys.title, kKeyMacroTitle, n);
     numbered_key(keys.option, kKeyUninstallOption, n);
     return keys;
-}
-
-unsigned read_setup_version(const char* package_path) {
-    return platform::get_private_profile_int(kSectionSetup, kKeySetupVersion, 1, package_path);
-}
-
-std::uint32_t read_macro_version(const char* package_path) {
-    return platform::get_private_profile_int(kSectionSetup, kKeyMacroVersion, 0, package_path);
-}
-
-void read_launch_values(const char* package_path, LaunchValues& out) {
-    read_text(package_path, kSectionShellExecute, kKeyLaunchParameters, "", out.parameters);
-    read_text(package_path, kSectionShellExecute, kKeyLaunchFolder, "", out.folder);
-    read_text(package_path, kSectionShellExecute, kKeyLaunchFile, "", out.file);
 }
 
 bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out) {
@@ -56,8 +26,7 @@ void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
     macros.read_string(keys.title, "", out, sizeof out);
 }
 
-int count_entries(const char* package_path, const char* section) {
-    const SectionReader entries(package_path, section);
+int count_entries(const SectionReader& entries) {
     int n = 0;
     while (n < kMaxEntries) {
         ++n;
@@ -81,31 +50,6 @@ std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
     char key[kEntryKeyBuffer];
     numbered_key(key, "", index);
     return folders.read_string(key, "", out, sizeof out);
-}
-
-void package_folder(const char* package_path, char (&out)[kPathBuffer]) {
-    copy_folder_part(out, package_path);
-}
-
-void companion_program_path(const char* package_path, char (&out)[kPathBuffer]) {
-    copy_text(out, package_path);
-    replace_last_three(out, "EXE");
-}
-
-std::uint32_t read_installed_users(const char* package_copy_path) {
-    return platform::get_private_profile_int(kSectionSetup, kKeyInstalledUsers, 0,
-                                             package_copy_path);
-}
-
-void write_installed_users(const char* package_copy_path, std::uint32_t count) {
-    char text[kDecimalBuffer];
-    format_decimal(text, count);
-    // Flushing before and after keeps the write from being lost in, or
-    // overtaken by, the system's cached copy of the file.
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
-    platform::write_private_profile_string(kSectionSetup, kKeyInstalledUsers, text,
-                                           package_copy_path);
-    platform::write_private_profile_string(nullptr, nullptr, nullptr, package_copy_path);
 }
 
 }  // namespace setup

@@ -1,8 +1,8 @@
 // The package description file (an INI file in code page 932): its section
-// and key names, every read of it that the installer and the checker make
-// (each with the installer's buffer, default and cutting) and the one write,
-// the users counter of the copy. Nothing else reads the file, so what the
-// checker reports is what the installer meets.
+// and key names, the installer's buffer for each value, and the reads of an
+// entry from its section read whole. The file itself is read through its
+// Package (package/package.h); nothing else reads it, so what the checker
+// reports is what the installer meets.
 #pragma once
 
 #include <cstddef>
@@ -64,45 +64,12 @@ struct EntryKeys {
 };
 EntryKeys entry_keys(std::uint32_t n);
 
-// The one read of a text value, into `size` bytes; every read below is one
-// of these with its key, default and buffer. Returns the length read.
-unsigned read_package_value(const char* package_path, const char* section, const char* key,
-                            const char* fallback, char* out, std::size_t size);
-
-// SetupVersion (1 when absent) and MacroVersion (0 when absent or not a number).
-unsigned read_setup_version(const char* package_path);
-std::uint32_t read_macro_version(const char* package_path);
-inline void read_setup_name(const char* package_path, char (&out)[kSetupNameBuffer]) {
-    read_package_value(package_path, kSectionSetup, kKeySetupName, "", out, sizeof out);
-}
-inline void read_internal_name(const char* package_path, char (&out)[kInternalNameBuffer]) {
-    read_package_value(package_path, kSectionSetup, kKeyInternalName, "", out, sizeof out);
-}
-// UnInstallInfoPath as written, "\macrodir\" when absent.
-inline void read_uninstall_info_folder(const char* package_path, char (&out)[kPathBuffer]) {
-    read_package_value(package_path, kSectionSetup, kKeyUninstallInfoPath, "\\macrodir\\", out,
-                       sizeof out);
-}
-
-// InstallToMainGroup ("no" when absent), cut to three bytes; GroupName.
-inline void read_install_to_main_group(const char* package_path,
-                                       char (&out)[kInstallToMainGroupBuffer]) {
-    read_package_value(package_path, kSectionGroup, kKeyInstallToMainGroup, "no", out, sizeof out);
-}
-inline void read_group_name(const char* package_path, char (&out)[kGroupNameBuffer]) {
-    read_package_value(package_path, kSectionGroup, kKeyGroupName, "", out, sizeof out);
-}
-
 // [ShellExecute]: what is opened after the install, and the completion message.
 struct LaunchValues {
     char file[kPathBuffer];
     char parameters[kPathBuffer];
     char folder[kPathBuffer];
 };
-void read_launch_values(const char* package_path, LaunchValues& out);
-inline void read_completion_message(const char* package_path, char (&out)[kMessageBuffer]) {
-    read_package_value(package_path, kSectionShellExecute, kKeyMessage, "", out, sizeof out);
-}
 
 // An entry's FileNameN and PathN, read into a buffer one byte larger than the
 // longest value kept: false when the value fills it, which means it is longer
@@ -114,14 +81,9 @@ struct FileNameValue {
 struct PathValue {
     char text[kPathBuffer + 1];
 };
-inline void read_macro_title(const char* package_path, const EntryKeys& keys,
-                             char (&out)[kTitleBuffer]) {
-    read_package_value(package_path, kSectionInstallMacros, keys.title, "", out, sizeof out);
-}
 
-// The same reads from a section read whole (package/section_reader.h), which
-// the walks over a section's entries use: a list of n entries read key by key
-// would search the whole file n times.
+// The reads of an entry's values, from its section read whole
+// (package/section_reader.h).
 bool read_file_name_value(const SectionReader& entries, const char* key, FileNameValue& out);
 bool read_path_value(const SectionReader& entries, const char* key, PathValue& out);
 void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
@@ -129,92 +91,14 @@ void read_macro_title(const SectionReader& macros, const EntryKeys& keys,
 
 // Entries of a section: counting stops at the first missing or empty
 // FileNameN and never goes past FileName10.
-int count_entries(const char* package_path, const char* section);
+int count_entries(const SectionReader& entries);
 
-// The removal walk over a section's entries: an entry with a non-zero
-// UnInstallOptionN keeps its file. In [Install Macros] and [Install Files]
-// the walk goes over the entries the install copied (those count_entries
-// counts); in [UnInstall Files] a kept entry never ends it, and it ends at
-// the first other N whose FileNameN is missing or empty.
-// visit(entries, file_key, path_key) is called for each entry whose file
-// goes, with the section as the walk reads it. Returns N - 1 for the entry N
-// at which the walk stopped. This form takes the section's rules as given
-// (`copied`): those of a section the install copies, or those of
-// [UnInstall Files]. The checker walks a section whose name in the file is
-// misspelt by the rules of the section meant.
-template <class Visit>
-int walk_removal_entries(const char* package_path, const char* section, bool copied,
-                         Visit visit) {
-    const SectionReader entries(package_path, section);
-    for (std::uint32_t n = 1;; ++n) {
-        if (copied && n > std::uint32_t(kMaxEntries)) return kMaxEntries;
-        EntryKeys keys = entry_keys(n);
-        bool kept = entries.read_int(keys.option, 0) != 0;
-        if (copied || !kept) {
-            char value[kFileNameBuffer];
-            entries.read_string(keys.file, "", value, sizeof value);
-            if (value[0] == '\0') return int(n - 1);
-        }
-        if (!kept)
-            visit(entries, static_cast<const char*>(keys.file), static_cast<const char*>(keys.path));
-    }
-}
 // False for [UnInstall Files], which lists files the install did not copy:
 // the other sections end where the install's copying ended.
 bool install_copies_section(const char* section);
-// The walk by the rules of the section named.
-template <class Visit>
-int walk_removal_entries(const char* package_path, const char* section, Visit visit) {
-    return walk_removal_entries(package_path, section, install_copies_section(section), visit);
-}
-inline int removal_walk_length(const char* package_path, const char* section) {
-    return walk_removal_entries(package_path, section,
-                                [](const SectionReader&, const char*, const char*) {});
-}
 
 // Folder `index` (1-based) of [Make Directory]; the value's length, 0 when empty.
 std::size_t read_made_folder(const SectionReader& folders, std::uint32_t index,
                              char (&out)[kPathBuffer]);
-
-// The folders of [Make Directory]: keys 1, 2, 3 ... up to the first missing
-// or empty one. visit(key, folder) is called in key order with the key and
-// its value as written (a char (&)[kPathBuffer]), which it may rewrite.
-// Returns the number of folders.
-template <class Visit>
-std::uint32_t walk_made_folders(const SectionReader& folders, Visit visit) {
-    std::uint32_t count = 0;
-    for (std::uint32_t k = 1; k != 0; ++k) {
-        char key[kEntryKeyBuffer];
-        numbered_key(key, "", k);
-        char folder[kPathBuffer];
-        folders.read_string(key, "", folder, sizeof folder);
-        if (folder[0] == '\0') break;
-        count = k;
-        visit(static_cast<const char*>(key), folder);
-    }
-    return count;
-}
-template <class Visit>
-std::uint32_t walk_made_folders(const char* package_path, Visit visit) {
-    return walk_made_folders(SectionReader(package_path, kSectionMakeDirectory), visit);
-}
-// The number of folders the walk visits.
-inline std::uint32_t count_made_folders(const SectionReader& folders) {
-    return walk_made_folders(folders, [](const char*, char (&)[kPathBuffer]) {});
-}
-
-// The InstalledUsers counter that the package file copy keeps for the users
-// who have the package installed: 0 when absent; the write is flushed past the
-// system's cached copy of the file.
-std::uint32_t read_installed_users(const char* package_copy_path);
-void write_installed_users(const char* package_copy_path, std::uint32_t count);
-
-// The folder the entries' files are copied from: the package file's own
-// folder, without its closing backslash ("" for a bare name).
-void package_folder(const char* package_path, char (&out)[kPathBuffer]);
-
-// The companion program: the package file's path with "EXE" in place of its
-// last three bytes (the extension's letters).
-void companion_program_path(const char* package_path, char (&out)[kPathBuffer]);
 
 }  // namespace setup

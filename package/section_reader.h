@@ -15,9 +15,11 @@
 
 namespace setup {
 
+class Package;
+
+// Made by Package::section (package/package.h).
 class SectionReader {
 public:
-    SectionReader(const char* package_path, const char* section);
     ~SectionReader();
     SectionReader(const SectionReader&) = delete;
     SectionReader& operator=(const SectionReader&) = delete;
@@ -31,6 +33,9 @@ public:
     const char* section() const { return section_; }
 
 private:
+    friend class Package;
+    SectionReader(const char* package_path, const char* section);
+
     const char* package_path_;
     const char* section_;
     platform::ProfileSectionText text_;

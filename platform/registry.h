@@ -2,6 +2,8 @@
 // the Win32 result code on unchanged, and a key that closes itself.
 #pragma once
 
+#include <cstdint>
+
 #include <windows.h>
 
 namespace platform {
@@ -54,6 +56,8 @@ LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey
 // data may be null to learn the size; size is in and out as for RegQueryValueExA.
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size);
 LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size);
+// A REG_DWORD value, its bytes little-endian as the registry keeps them.
+LONG reg_set_dword_value(HKEY key, const char* name, std::uint32_t value);
 // RegSetValueExW of a REG_SZ value from a code page 932 text, so that the
 // text reads the same whatever the system's ANSI code page is.
 LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);

@@ -17,14 +17,6 @@ constexpr char kCountedDownValue[] = "CountedDown";
 // Decimal value names "1" .. "10".
 using ValueName = char[kDecimalBuffer];
 
-void set_dword(HKEY key, const char* value_name, std::uint32_t value) {
-    const unsigned char data[4] = {static_cast<unsigned char>(value),
-                                   static_cast<unsigned char>(value >> 8),
-                                   static_cast<unsigned char>(value >> 16),
-                                   static_cast<unsigned char>(value >> 24)};
-    platform::reg_set_value_ex(key, value_name, REG_DWORD, data, sizeof data);
-}
-
 // The record is reached below its parent key, as it was created: the whole
 // path of a long InternalName is more than the ANSI registry calls take.
 // Null for a path that names no package's record (the parent itself, say).
@@ -83,18 +75,18 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
     if (record.status != ERROR_SUCCESS) return;
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
-    set_dword(record.record_key.get(), name, slot);
+    platform::reg_set_dword_value(record.record_key.get(), name, slot);
 }
 
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
-    set_dword(record.record_key.get(), kVersionValue, version);
+    platform::reg_set_dword_value(record.record_key.get(), kVersionValue, version);
 }
 
 void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users) {
     if (record.status != ERROR_SUCCESS) return;
-    set_dword(record.record_key.get(), count == Count::up ? kCountedUpValue : kCountedDownValue,
-              users);
+    platform::reg_set_dword_value(record.record_key.get(),
+                                  count == Count::up ? kCountedUpValue : kCountedDownValue, users);
 }
 
 void forget_count(const InstallRecordKeys& record, Count count) {

@@ -10,14 +10,6 @@ namespace {
 constexpr char kListKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr char kEntryPrefix[] = "ZenMacroSetup.";
 
-void set_dword(HKEY key, const char* name, std::uint32_t value) {
-    const unsigned char data[4] = {static_cast<unsigned char>(value),
-                                   static_cast<unsigned char>(value >> 8),
-                                   static_cast<unsigned char>(value >> 16),
-                                   static_cast<unsigned char>(value >> 24)};
-    platform::reg_set_value_ex(key, name, REG_DWORD, data, sizeof data);
-}
-
 }  // namespace
 
 void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntryNameBuffer]) {
@@ -46,10 +38,10 @@ void write_uninstall_entry(const UninstallEntry& entry) {
     platform::reg_set_text_value_932(key.get(), "UninstallString", command);
     platform::reg_set_text_value_932(key.get(), "DisplayIcon", entry.program_copy_path);
     platform::reg_set_text_value_932(key.get(), "InstallLocation", entry.install_location);
-    set_dword(key.get(), "EstimatedSize", entry.size_kb);
+    platform::reg_set_dword_value(key.get(), "EstimatedSize", entry.size_kb);
     // The program offers no change and no repair: only the uninstall.
-    set_dword(key.get(), "NoModify", 1);
-    set_dword(key.get(), "NoRepair", 1);
+    platform::reg_set_dword_value(key.get(), "NoModify", 1);
+    platform::reg_set_dword_value(key.get(), "NoRepair", 1);
     platform::reg_flush_key(key.get());
 }
 

@@ -54,8 +54,8 @@ void clear_read_only(const char* path) {
 }
 
 CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
-                       const char* path_key, const char* source_folder, const char* editor_folder,
-                       const char* macro_folder, bool& overwrite_all, HWND progress_window) {
+                       const char* path_key, const char* source_folder, const FolderSources& folders,
+                       bool& overwrite_all, HWND progress_window) {
     char source[kPathBuffer] = {};
     EntryStatus source_status = resolve_source_path(entries, file_key, source_folder, source);
     if (source_status == EntryStatus::missing) return CopyOutcome::entry_missing;
@@ -67,7 +67,7 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     if (target_status != EntryStatus::resolved)
         return report_copy_failure(progress_window,
                                    source_status == EntryStatus::resolved ? source : "");
-    bool expanded = expand_in_macro_folder(target, editor_folder, macro_folder);
+    bool expanded = expand_in_macro_folder(target, folders);
     show_copy_target(progress_window, target);
     if (source_status != EntryStatus::resolved || !expanded)
         return report_copy_failure(progress_window, target);

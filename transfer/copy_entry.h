@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "package/path_rules.h"
+
 namespace setup {
 
 enum class CopyOutcome { copied, same_file, kept, entry_missing, cancelled, failed };
@@ -21,8 +23,8 @@ constexpr bool stops_copying(CopyOutcome outcome) {
 // buffer fails with the copy failure message, never cut into another path.
 class SectionReader;
 CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
-                       const char* path_key, const char* source_folder, const char* editor_folder,
-                       const char* macro_folder, bool& overwrite_all, HWND progress_window);
+                       const char* path_key, const char* source_folder, const FolderSources& folders,
+                       bool& overwrite_all, HWND progress_window);
 
 // Clears the read-only attribute of a file, every other attribute kept. A
 // copy takes its source's attributes, and a read-only one could neither be

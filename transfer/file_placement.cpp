@@ -1,7 +1,7 @@
 #include "transfer/file_placement.h"
 
 #include "base/cp932_text.h"
-#include "package/package_file.h"
+#include "package/package.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "transfer/copy_entry.h"
@@ -101,8 +101,9 @@ bool copy_with_installed_users(const char* source, const char* package_copy_path
     char copy[kPathBuffer];
     if (!copying_path(package_copy_path, copy) || !copy_whole(source, copy)) return false;
     clear_read_only(copy);
-    write_installed_users(copy, count);
-    if (read_installed_users(copy) != count ||
+    const Package placed(copy);
+    placed.write_installed_users(count);
+    if (placed.read_installed_users() != count ||
         profile_fingerprint(copy) != profile_fingerprint(source)) {
         discard(copy);
         return false;

@@ -4,8 +4,7 @@
 
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
-#include "package/package_file.h"
-#include "package/section_reader.h"
+#include "package/package.h"
 #include "platform/files.h"
 
 namespace setup {
@@ -21,8 +20,7 @@ bool still_there(unsigned long error) {
 // The removal walk's visitor: deletes the file of each entry that goes, or
 // only names it when listing.
 struct SectionRemoval {
-    const char* editor_folder;
-    const char* macro_folder;
+    const FolderSources& folders;
     Leftovers* leftovers;
     bool list_only;  // name what is there, delete nothing
 
@@ -32,7 +30,7 @@ struct SectionRemoval {
         // A path that does not fit names no file this program could have put there.
         if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved)
             return;
-        if (!expand_in_macro_folder(target, editor_folder, macro_folder)) return;
+        if (!expand_in_macro_folder(target, folders)) return;
         if (list_only) {
             if (platform::path_exists(target)) add_leftover(*leftovers, target);
             return;
@@ -75,23 +73,22 @@ void add_leftover(Leftovers& leftovers, const char* path) {
 
 // The walk itself is shared with the package checker, so both agree on
 // which entries an uninstall reaches.
-int delete_section_files(const char* package_copy_path, const char* section,
-                         const char* editor_folder, const char* macro_folder,
-                         Leftovers* leftovers) {
-    SectionRemoval removal{editor_folder, macro_folder, leftovers, false};
-    return walk_removal_entries(package_copy_path, section, removal);
+int delete_section_files(const Package& package_copy, const char* section,
+                         const FolderSources& folders, Leftovers* leftovers) {
+    SectionRemoval removal{folders, leftovers, false};
+    return walk_removal_entries(package_copy.section(section), removal);
 }
 
-void remove_made_folders(const char* package_copy_path, const char* editor_folder,
-                         const char* macro_folder, Leftovers* leftovers) {
-    const SectionReader folders(package_copy_path, kSectionMakeDirectory);
-    std::uint32_t count = count_made_folders(folders);
+void remove_made_folders(const Package& package_copy, const FolderSources& folders,
+                         Leftovers* leftovers) {
+    const SectionReader made = package_copy.section(kSectionMakeDirectory);
+    std::uint32_t count = count_made_folders(made);
 
     // The reverse of the order of creation: a subfolder goes before its parent.
     char folder[kPathBuffer];
     for (std::uint32_t j = count; j > 0; --j) {
-        if (read_made_folder(folders, j, folder) == 0) continue;
-        if (!expand_in_macro_folder(folder, editor_folder, macro_folder)) continue;
+        if (read_made_folder(made, j, folder) == 0) continue;
+        if (!expand_in_macro_folder(folder, folders)) continue;
         // Only an empty folder goes; kept files and the uninstall info folder stay.
         if (!platform::remove_directory(folder) && leftovers &&
             still_there(platform::last_error()) && folder_is_empty(folder))
@@ -99,11 +96,11 @@ void remove_made_folders(const char* package_copy_path, const char* editor_folde
     }
 }
 
-bool remove_listed_files(const char* package_copy_path, const char* editor_folder,
-                         const char* macro_folder, Leftovers* leftovers) {
+bool remove_listed_files(const Package& package_copy, const FolderSources& folders,
+                         Leftovers* leftovers) {
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
-        delete_section_files(package_copy_path, section, editor_folder, macro_folder, leftovers);
-    remove_made_folders(package_copy_path, editor_folder, macro_folder, leftovers);
+        delete_section_files(package_copy, section, folders, leftovers);
+    remove_made_folders(package_copy, folders, leftovers);
     return !leftovers || leftovers->count == 0;
 }
 
@@ -114,22 +111,21 @@ bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
     return false;
 }
 
-bool remove_package_files(const char* package_copy_path, const char* editor_folder,
-                          const char* macro_folder, Leftovers* leftovers) {
+bool remove_package_files(const Package& package_copy, const FolderSources& folders,
+                          Leftovers* leftovers) {
     // Last: every list above was read from it; kept while anything is left,
     // since a later run finishes the removal from its lists.
-    if (!remove_listed_files(package_copy_path, editor_folder, macro_folder, leftovers))
-        return false;
-    if (leftovers) return remove_package_copy(package_copy_path, *leftovers);
-    platform::delete_file(package_copy_path);
+    if (!remove_listed_files(package_copy, folders, leftovers)) return false;
+    if (leftovers) return remove_package_copy(package_copy.path(), *leftovers);
+    platform::delete_file(package_copy.path());
     return true;
 }
 
-void list_package_files(const char* package_copy_path, const char* editor_folder,
-                        const char* macro_folder, Leftovers& leftovers) {
-    SectionRemoval listing{editor_folder, macro_folder, &leftovers, true};
+void list_package_files(const Package& package_copy, const FolderSources& folders,
+                        Leftovers& leftovers) {
+    SectionRemoval listing{folders, &leftovers, true};
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
-        walk_removal_entries(package_copy_path, section, listing);
+        walk_removal_entries(package_copy.section(section), listing);
 }
 
 }  // namespace setup

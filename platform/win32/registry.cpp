@@ -54,6 +54,14 @@ LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, 
     return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
+LONG reg_set_dword_value(HKEY key, const char* name, std::uint32_t value) {
+    const unsigned char data[4] = {static_cast<unsigned char>(value),
+                                   static_cast<unsigned char>(value >> 8),
+                                   static_cast<unsigned char>(value >> 16),
+                                   static_cast<unsigned char>(value >> 24)};
+    return reg_set_value_ex(key, name, REG_DWORD, data, sizeof data);
+}
+
 LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
     SETUP_CUT_BEFORE_CHANGE();
     int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);

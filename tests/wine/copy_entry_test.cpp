@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "package/section_reader.h"
+#include "package/entry_paths.h"
+#include "package/package.h"
 #include "resources/resource_ids.h"
 #include "tests/common/called_from.h"
 #include "tests/common/wait_until.h"
@@ -220,9 +221,10 @@ protected:
 
     CopyOutcome copy(const char* key, bool& overwrite_all, const std::string& macro_folder = "") {
         std::string path_key = std::string("Path") + (key + 8);  // FileNameN -> PathN
-        return copy_entry(setup_module(), SectionReader(package_.c_str(), "Install Macros"), key,
-                          path_key.c_str(), source_.c_str(), editor_.c_str(),
-                          (macro_folder.empty() ? macros_ : macro_folder).c_str(), overwrite_all,
+        const std::string& macros = macro_folder.empty() ? macros_ : macro_folder;
+        return copy_entry(setup_module(), Package(package_.c_str()).section("Install Macros"), key,
+                          path_key.c_str(), source_.c_str(),
+                          system_folder_sources(editor_.c_str(), macros.c_str()), overwrite_all,
                           progress_);
     }
     // What the window shows once painted: small copies follow each other

@@ -1,6 +1,7 @@
 // Entry paths read from a real package description file, folder tokens with
 // the system's own folders, and the same-file test on the real file system.
 #include "package/entry_paths.h"
+#include "package/package.h"
 #include "tests/common/called_from.h"
 
 #include <windows.h>
@@ -59,10 +60,11 @@ protected:
                    "Path1=\\winsysdir\\\r\n");
     }
     EntryStatus source(const char* section, const char* key, Path& out) {
-        return resolve_source_path(package_.c_str(), section, key, "D:\\PKG", out.text);
+        return resolve_source_path(Package(package_.c_str()).section(section), key, "D:\\PKG", out.text);
     }
     EntryStatus target(const char* section, const char* file_key, const char* path_key, Path& out) {
-        return resolve_target_path(package_.c_str(), section, file_key, path_key, out.text);
+        return resolve_target_path(Package(package_.c_str()).section(section), file_key, path_key,
+                                   out.text);
     }
     std::string folder_, package_;
 };
@@ -117,20 +119,20 @@ TEST_F(EntryPathsOnDisk, TargetPathsAndTheirExpansion) {
         ASSERT_EQ(target(c.section, c.file_key, c.path_key, out), c.status);
         EXPECT_EQ(out.str(), c.target);
         if (c.status != EntryStatus::resolved) continue;
-        EXPECT_TRUE(expand_in_macro_folder(out.text, "E:\\Zen", "E:\\Zen\\MACRO"));
+        EXPECT_TRUE(expand_in_macro_folder(out.text, system_folder_sources("E:\\Zen", "E:\\Zen\\MACRO")));
         EXPECT_EQ(out.str(), c.expanded);
     }
 }
 
 TEST(FolderTokens, SystemFoldersComeFromTheSystem) {
     Path p("\\windowsdir\\notepad.exe");
-    EXPECT_TRUE(expand_tokens_only(p.text, "E:\\Zen", "E:\\Zen\\MACRO"));
+    EXPECT_TRUE(expand_tokens_only(p.text, system_folder_sources("E:\\Zen", "E:\\Zen\\MACRO")));
     EXPECT_EQ(p.str(), windows_folder() + "\\notepad.exe");
     Path s("\\winsysdir");
-    EXPECT_TRUE(expand_in_macro_folder(s.text, "E:\\Zen", "E:\\Zen\\MACRO"));
+    EXPECT_TRUE(expand_in_macro_folder(s.text, system_folder_sources("E:\\Zen", "E:\\Zen\\MACRO")));
     EXPECT_EQ(s.str(), system_folder());
     Path plain("readme.txt");
-    EXPECT_TRUE(expand_tokens_only(plain.text, "E:\\Zen", "E:\\Zen\\MACRO"));
+    EXPECT_TRUE(expand_tokens_only(plain.text, system_folder_sources("E:\\Zen", "E:\\Zen\\MACRO")));
     EXPECT_EQ(plain.str(), "readme.txt");
 }
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "package/package_file.h"
+#include "package/package.h"
 #include "tests/common/called_from.h"
 #include "transfer/file_placement.h"
 
@@ -106,7 +106,7 @@ TEST_F(FilePlacement, CounterGoesIntoAWritableCopyAndNothingElseChanges) {
                              "[UnInstall Files]\r\nFileName1=last.txt\r\n";
     write(at("source"), text, FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(copy_with_installed_users(at("source").c_str(), at("target").c_str(), 2));
-    EXPECT_EQ(read_installed_users(at("target").c_str()), 2u);
+    EXPECT_EQ(Package(at("target").c_str()).read_installed_users(), 2u);
     EXPECT_EQ(GetFileAttributesA(at("target").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     std::string copy = read(at("target"));
     EXPECT_NE(copy.find("FileName1=last.txt"), std::string::npos) << copy;
@@ -114,7 +114,7 @@ TEST_F(FilePlacement, CounterGoesIntoAWritableCopyAndNothingElseChanges) {
     EXPECT_FALSE(copying_left());
 
     ASSERT_TRUE(write_installed_users_in_place(at("target").c_str(), 1));  // counted down
-    EXPECT_EQ(read_installed_users(at("target").c_str()), 1u);
+    EXPECT_EQ(Package(at("target").c_str()).read_installed_users(), 1u);
     EXPECT_NE(read(at("target")).find("FileName1=last.txt"), std::string::npos);
     EXPECT_FALSE(copying_left());
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "package/package_file.h"
+#include "package/package.h"
 #include "tests/common/called_from.h"
 
 namespace {
@@ -72,7 +72,7 @@ TEST_F(InstalledUsers, ReadsTheDecimalCountWithZeroForAMissingKeyOrFile) {
         SCOPED_TRACE(c.what);
         DeleteFileA(copy_.c_str());
         if (c.file) write_copy(*c.file);
-        EXPECT_EQ(setup::read_installed_users(copy_.c_str()), c.expected);
+        EXPECT_EQ(setup::Package(copy_.c_str()).read_installed_users(), c.expected);
     }
 }
 
@@ -105,18 +105,18 @@ TEST_F(InstalledUsers, WritesTheCountAsDecimalTextOverWhateverTheCopyHeld) {
         SCOPED_TRACE(c.what);
         DeleteFileA(copy_.c_str());
         if (c.file) write_copy(*c.file);
-        setup::write_installed_users(copy_.c_str(), c.count);
+        setup::Package(copy_.c_str()).write_installed_users(c.count);
         EXPECT_EQ(lines(), c.expected);
     }
-    EXPECT_EQ(setup::read_installed_users(copy_.c_str()), 1u);
+    EXPECT_EQ(setup::Package(copy_.c_str()).read_installed_users(), 1u);
 }
 
 TEST_F(InstalledUsers, AChangeMadeToTheCopySinceItWasReadIsKept) {
     write_copy("[Zentrope Macro Setup]\r\nInstalledUsers=1\r\n");
-    ASSERT_EQ(setup::read_installed_users(copy_.c_str()), 1u);
+    ASSERT_EQ(setup::Package(copy_.c_str()).read_installed_users(), 1u);
     // Another user's run counts up in the meantime, in a copy it replaced.
     write_copy("[Zentrope Macro Setup]\r\nInstalledUsers=2\r\nSetupVersion=30\r\n");
-    setup::write_installed_users(copy_.c_str(), 3);
+    setup::Package(copy_.c_str()).write_installed_users(3);
     EXPECT_EQ(lines(),
               (std::vector<std::string>{"[Zentrope Macro Setup]", "InstalledUsers=3",
                                         "SetupVersion=30"}));

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "package/package_file.h"
+#include "package/entry_paths.h"
+#include "package/package.h"
 #include "tests/common/called_from.h"
 #include "transfer/removal.h"
 
@@ -38,6 +39,15 @@ protected:
     std::string at(const std::string& relative) const { return root_ + relative; }
     std::string editor() const { return at("Zen"); }
     std::string macros() const { return at("Zen\\MACRO"); }
+    // Held here, as the pass holds the folders it expands with.
+    const setup::FolderSources& folders() {
+        editor_ = editor();
+        macros_ = macros();
+        folders_ = setup::system_folder_sources(editor_.c_str(), macros_.c_str());
+        return folders_;
+    }
+    std::string editor_, macros_;
+    setup::FolderSources folders_{};
 
     // Creates a file, or a folder for a trailing backslash, with its parents.
     void make(const std::string& relative, Caller where = Caller::current()) const {
@@ -194,8 +204,8 @@ TEST_F(Removal, SectionWalksDeleteListedFilesAndEndWhereTheListEnds) {
             SetFileAttributesA(at("Zen\\MACRO\\ro.mac").c_str(), FILE_ATTRIBUTE_READONLY);
             write_copy(std::string("[") + section + "]\r\n" + c.entries +
                        "[Other]\r\nFileName1=x.mac\r\nFileName2=c.mac\r\n");
-            EXPECT_EQ(setup::delete_section_files(copy_.c_str(), section, editor().c_str(),
-                                                  macros().c_str()),
+            EXPECT_EQ(setup::delete_section_files(setup::Package(copy_.c_str()), section,
+                                                  folders()),
                       c.stopped_at);
             EXPECT_EQ(remaining(), c.left);
         }
@@ -247,8 +257,8 @@ TEST_F(Removal, InstallSectionsWalkOnlyWhatTheInstallCopied) {
             SetUp();
             make_all(c.files);
             write_copy(std::string("[") + section + "]\r\n" + c.entries);
-            EXPECT_EQ(setup::delete_section_files(copy_.c_str(), section, editor().c_str(),
-                                                  macros().c_str()),
+            EXPECT_EQ(setup::delete_section_files(setup::Package(copy_.c_str()), section,
+                                                  folders()),
                       installed ? c.installed_stop : c.uninstall_files_stop);
             EXPECT_EQ(remaining(), installed ? c.installed_left : c.uninstall_files_left);
         }
@@ -288,7 +298,7 @@ TEST_F(Removal, MadeFoldersGoLastFirstWhenEmpty) {
         SetUp();
         make_all(c.made);
         write_copy("[Make Directory]\r\n" + c.list);
-        setup::remove_made_folders(copy_.c_str(), editor().c_str(), macros().c_str());
+        setup::remove_made_folders(setup::Package(copy_.c_str()), folders());
         EXPECT_EQ(remaining(), c.left);
     }
 }
@@ -313,10 +323,10 @@ TEST_F(Removal, PackageRemovalReadsEveryListBeforeDeletingTheCopy) {
 
     // Without a readable copy nothing is deleted.
     std::string missing = at("Zen\\MACRO\\Other\\SETUP.ZMS");
-    setup::remove_package_files(missing.c_str(), editor().c_str(), macros().c_str());
+    setup::remove_package_files(setup::Package(missing.c_str()), folders());
     EXPECT_EQ(remaining(), untouched);
 
-    setup::remove_package_files(copy_.c_str(), editor().c_str(), macros().c_str());
+    setup::remove_package_files(setup::Package(copy_.c_str()), folders());
     EXPECT_EQ(remaining(),
               (Paths{"Zen\\", "Zen\\MACRO\\", "Zen\\MACRO\\user.mac", "Zen\\MACRO\\Sample\\",
                      "Zen\\MACRO\\Sample\\SETUP.EXE", "Zen\\MACRO\\Sample\\b.mac"}));

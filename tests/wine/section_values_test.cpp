@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "package/section_reader.h"
+#include "package/package.h"
 #include "platform/profile.h"
 #include "tests/common/called_from.h"
 
@@ -186,7 +186,7 @@ TEST(SectionValues, AnswerAsTheSystemReadsEachKey) {
         // system's per-key read for names with blanks, comments and the like.
         for (const char* section : sections) {
             SCOPED_TRACE(std::string("reader of [") + section + "]");
-            const setup::SectionReader reader(file.c_str(), section);
+            const setup::SectionReader reader = setup::Package(file.c_str()).section(section);
             for (const std::string& key : keys)
                 for (std::size_t size : {std::size_t(5), std::size_t(260)}) {
                     SCOPED_TRACE("key " + key);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker/package_checks.h"
-#include "checker/profile_lines.h"
+#include "package/package.h"
 #include "tests/common/console_run.h"
 
 namespace {
@@ -441,9 +441,17 @@ TEST(ZmsCheck, LinesAreWhereTheProfileFunctionsFindTheKey) {
         char value[64];
         GetPrivateProfileStringA(r.section, r.key, "none", value, sizeof value, path.c_str());
         EXPECT_EQ(std::string(value), r.found ? "L" + std::to_string(r.line) : "none");
-        EXPECT_EQ(zmscheck::line_of_key(*r.file, r.section, r.key), r.line);
+        setup::PackageLines lines;
+        char text[4096];
+        ASSERT_TRUE(lines.read(setup::Package(path.c_str()), text));
+        EXPECT_EQ(lines.line_of_key(r.section, r.key), r.line);
     }
-    EXPECT_EQ(zmscheck::line_of_key(tricky, "Gamma", ""), 11u);
+    std::string path = folder + "\\LINES.ZMS";
+    write(path, tricky);
+    setup::PackageLines lines;
+    char text[4096];
+    ASSERT_TRUE(lines.read(setup::Package(path.c_str()), text));
+    EXPECT_EQ(lines.line_of_key("Gamma", ""), 11u);
 }
 
 // The program itself: lines on standard output, the summary, the exit code,
