@@ -23,8 +23,6 @@ HWND create_dialog_param(HINSTANCE instance, int template_id, HWND owner, DLGPRO
 bool end_dialog(HWND dialog, INT_PTR result);
 bool destroy_window(HWND window);
 void update_window(HWND window);
-// InvalidateRect over the whole control, its background erased.
-void invalidate_dlg_item(HWND dialog, int control);
 // The dialog's DWLP_USER value.
 LONG_PTR get_dialog_user_data(HWND dialog);
 void set_dialog_user_data(HWND dialog, LONG_PTR value);

@@ -73,10 +73,6 @@ bool end_dialog(HWND dialog, INT_PTR result) { return EndDialog(dialog, result) 
 bool destroy_window(HWND window) { return DestroyWindow(window) != FALSE; }
 void update_window(HWND window) { UpdateWindow(window); }
 
-void invalidate_dlg_item(HWND dialog, int control) {
-    InvalidateRect(GetDlgItem(dialog, control), nullptr, TRUE);
-}
-
 LONG_PTR get_dialog_user_data(HWND dialog) { return GetWindowLongPtrW(dialog, DWLP_USER); }
 void set_dialog_user_data(HWND dialog, LONG_PTR value) {
     SetWindowLongPtrW(dialog, DWLP_USER, value);
