@@ -127,6 +127,13 @@ std::string picture_frame_fault(HWND dialog) {
            ", its template makes it " + std::to_string(want_w) + " x " + std::to_string(want_h);
 }
 
+// One macro, scale.mac, into the main group.
+constexpr char kOneMacroPackage[] =
+    "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
+    "InternalName=ScaleTest\r\nMacroVersion=1\r\n"
+    "[Install Macros]\r\nFileName1=scale.mac\r\nMacroTitle1=ｽｹｰﾙ\r\n"
+    "[Group]\r\nInstallToMainGroup=yes\r\n";
+
 class DisplayScale : public Scenario {};
 
 TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
@@ -140,12 +147,7 @@ TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
     // shows above the progress window.
     make_folders(macros);
     write_file(macros + "\\scale.mac", "older");
-    std::string package = write_package(
-        "ScalePackage",
-        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
-        "InternalName=ScaleTest\r\nMacroVersion=1\r\n"
-        "[Install Macros]\r\nFileName1=scale.mac\r\nMacroTitle1=ｽｹｰﾙ\r\n"
-        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    std::string package = write_package("ScalePackage", kOneMacroPackage);
     write_file(package + "\\scale.mac", "newer");
 
     std::vector<std::string> faults;
@@ -219,12 +221,7 @@ TEST_F(DisplayScale, LongPathsKeepTheirDriveAndFileNameInView) {
                          std::string(60, 'n') + "\\" + std::string(30, 'o');
     install_editor_with_macro_folder(macros);
     write_file(macros + "\\scale.mac", "older");
-    std::string package = write_package(
-        "LongPackage",
-        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
-        "InternalName=ScaleTest\r\nMacroVersion=1\r\n"
-        "[Install Macros]\r\nFileName1=scale.mac\r\nMacroTitle1=ｽｹｰﾙ\r\n"
-        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    std::string package = write_package("LongPackage", kOneMacroPackage);
     write_file(package + "\\scale.mac", "newer");
     const std::string target = macros + "\\scale.mac";
     ASSERT_GE(target.size(), 190u);
