@@ -45,7 +45,8 @@ protected:
     // window of the kind asked for.
     double timed_run(const std::string& program, const std::string& folder, int answered,
                      bool progress_follows) {
-        STARTUPINFOA startup{sizeof startup};
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION p{};
         std::string line = "\"" + program + "\"";
         EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,

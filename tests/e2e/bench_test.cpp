@@ -37,7 +37,8 @@ struct Started {
 
 Started start(const std::string& command, const std::string& folder) {
     Started s;
-    STARTUPINFOA startup{sizeof startup};
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
     std::string line = command;
     s.created_at = now_ms();
     EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,

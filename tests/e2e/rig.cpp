@@ -352,7 +352,8 @@ BOOL CALLBACK collect(HWND window, LPARAM parameter) {
 
 void deliver(HWND window, DWORD thread, const Reply& reply) {
     auto key = [&](WPARAM vk) {
-        GUITHREADINFO gui{sizeof gui};
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
         HWND target = window;
         if (GetGUIThreadInfo(thread, &gui) && gui.hwndFocus) target = gui.hwndFocus;
         PostMessageW(target, WM_KEYDOWN, vk, 1);
@@ -443,7 +444,8 @@ RunResult run_program(const RunOptions& options, const Answerer& answer) {
         environment += L'\0';
     }
 
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, wide_command.data(), nullptr, nullptr, FALSE,
                         environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
