@@ -1,5 +1,9 @@
 #include "checker/package_checks.h"
 
+#include <new>
+
+#include "checker/install_view.h"
+
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
 #include "package/package.h"
@@ -13,16 +17,6 @@ using namespace setup;
 namespace {
 
 constexpr std::size_t kWideValue = 4096;  // room to see what a short buffer would cut
-
-unsigned assumed_windows(char* out, std::size_t size) {
-    return copy_text({out, size}, kAssumedWindowsFolder) ? unsigned(text_length(out)) : 0;
-}
-unsigned assumed_system(char* out, std::size_t size) {
-    return copy_text({out, size}, kAssumedSystemFolder) ? unsigned(text_length(out)) : 0;
-}
-const FolderSources kAssumed{kAssumedEditorFolder, kAssumedMacroFolder, assumed_windows,
-                             assumed_system};
-
 
 constexpr std::size_t kTextBuffer = std::size_t(1) << 20;  // a package file is far smaller
 constexpr int kMaxKept = 256;
@@ -41,6 +35,19 @@ const char* const kKnownSectionNames[kKnownSections] = {
     kSectionSetup, kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles,
     kSectionMakeDirectory, kSectionGroup, kSectionShellExecute};
 
+// Names as the profile functions match them.
+bool same_name(const char* a, std::size_t na, const char* b) {
+    return profile_names_match(a, na, b, text_length(b));
+}
+bool same_name(const char* a, const char* b) { return same_name(a, text_length(a), b); }
+
+int known_section_index(const char* name, std::size_t n) {
+    for (int i = 0; i < kKnownSections; ++i)
+        if (same_name(name, n, kKnownSectionNames[i])) return i;
+    return -1;
+}
+int known_section_index(const char* name) { return known_section_index(name, text_length(name)); }
+
 // A misspelt key taken for the key it was meant to be: the checks read the
 // value from it, so that the slip gives its one finding and no others.
 struct KeyAlias {
@@ -49,14 +56,21 @@ struct KeyAlias {
     char in_file[kEntryKeyBuffer + 16];
 };
 
+constexpr int kMaxLines = 8192;
+
+// One run of the checks: the file, what the checks have learnt of it so
+// far, and the findings held for the end. Zero-filled when a run begins.
 struct Checker {
     Package package;
-    PackageLines file_lines;   // its bytes, once read
+    char file_text[kTextBuffer];
+    PackageLines file_lines;        // over file_text, once read
+    ProfileLine lines[kMaxLines];   // the file's lines, for the checks of its form
+    int line_count;
     char folder[kPathBuffer];  // the package's own folder
     Counts counts;
+    Kept kept[kMaxKept];
     int kept_count;
-    char made[64][kPathBuffer];  // the [Make Directory] folders the install really makes
-    int made_count;
+    InstallFolders folders;  // with the [Make Directory] folders the install really makes
     char installed[2 * kMaxEntries + 2][kPathBuffer];  // expanded targets of every copy
     int installed_count;
     // The name each section has in the file: its own, or the misspelt name
@@ -65,24 +79,23 @@ struct Checker {
     bool section_slipped[kKnownSections];
     KeyAlias aliases[32];
     int alias_count;
+    char key_list[32768];  // a section's key names, NUL-separated
 
     void report(Level level, const char* section, const char* key, const char* message);
     void report_at(Level level, unsigned line, const char* section, const char* key,
                    const char* message);
 
     const char* sec(const char* section) const {
-        for (int i = 0; i < kKnownSections; ++i)
-            if (kKnownSectionNames[i] == section) return section_in_file[i];
-        return section;
+        int i = known_section_index(section);
+        return i >= 0 ? section_in_file[i] : section;
     }
     bool slipped_section(const char* section) const {
-        for (int i = 0; i < kKnownSections; ++i)
-            if (kKnownSectionNames[i] == section) return section_slipped[i];
-        return false;
+        int i = known_section_index(section);
+        return i >= 0 && section_slipped[i];
     }
     const KeyAlias* alias(const char* section, const char* key) const {
         for (int i = 0; i < alias_count; ++i)
-            if (aliases[i].section == section && equal_ignoring_ascii_case(aliases[i].key, key))
+            if (same_name(aliases[i].section, section) && equal_ignoring_ascii_case(aliases[i].key, key))
                 return &aliases[i];
         return nullptr;
     }
@@ -103,13 +116,6 @@ struct Checker {
         read_value(section, key, "", out, N);
     }
 };
-
-// The checker's working storage: zero-filled, so it takes no room in the program file.
-Kept kept[kMaxKept];
-int kept_order[kMaxKept];
-char file_text[kTextBuffer];
-char key_list[32768];
-Checker checker;
 
 // `section` and `key` as the installer names them; the finding names them as
 // the file does and points at the line the value is read from.
@@ -132,9 +138,9 @@ void Checker::report_at(Level level, unsigned line, const char* section, const c
     copy_text(k.message, message);
 }
 
-// Every key name of a section, NUL-separated, as the profile functions list them.
-void section_keys(const Checker& c, const char* section, char (&keys)[32768]) {
-    c.package.read_value(c.sec(section), nullptr, "", keys, sizeof keys);
+// Every key name of a section into key_list, as the profile functions list them.
+void read_section_keys(Checker& c, const char* section) {
+    c.package.read_value(c.sec(section), nullptr, "", c.key_list, sizeof c.key_list);
 }
 
 // The number in a key such as "FileName12" (ASCII case ignored, as the
@@ -219,7 +225,7 @@ bool check_token(Checker& c, const char* section, const char* key, const char* v
     if (relative_to_macro_folder && is_absolute_path(value)) {
         char placed[kPathBuffer];
         copy_text(placed, value);
-        expand_with_folders(placed, kAssumed, true);
+        expand_in_macro_folder(placed, kAssumedMachine.sources);
         char message[kPathBuffer + 300];
         join_texts(message, {"ﾌｫﾙﾀﾞ記号で始まらないﾊﾟｽはﾏｸﾛﾌｫﾙﾀﾞの下とみなされるので、", placed, kAssumedNote,
                              " になり、使えません。ﾏｸﾛﾌｫﾙﾀﾞの外のﾌｫﾙﾀﾞは \\zentropedir\\ などのﾌｫﾙﾀﾞ記号で始めてください。"});
@@ -235,11 +241,19 @@ void report_too_long(Checker& c, const char* section, const char* key) {
     c.report(Level::error, section, key, message);
 }
 
-// What a path over the system's limit costs the user.
+// The system's limit for a kind of path, and what a path over it costs the user.
+struct PathLimit {
+    std::size_t characters;
+    const char* consequence;
+};
 constexpr char kCopyFails[] = "ｺﾋﾟｰに失敗し、ｲﾝｽﾄｰﾙはそこで中断します。";
-constexpr char kFolderNotMade[] = "このﾌｫﾙﾀﾞは作られません。";
-constexpr char kInfoCopyFails[] = "SETUP.EXE と SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできなくなります。";
-constexpr char kNotOpened[] = "このﾌｧｲﾙは開かれません。";
+constexpr PathLimit kCopyLimit{kSystemPathLimit, kCopyFails};
+constexpr PathLimit kMadeFolderLimit{kSystemFolderLimit, "このﾌｫﾙﾀﾞは作られません。"};
+constexpr PathLimit kInfoCopyLimit{kSystemPathLimit, "SETUP.EXE と SETUP.ZMS のｺﾋﾟｰに失敗し、ｱﾝｲﾝｽﾄｰﾙできなくなります。"};
+constexpr PathLimit kOpenLimit{kSystemPathLimit, "このﾌｧｲﾙは開かれません。"};
+
+// Whether a path holds a folder assumed for the typical machine.
+enum class PathFolders { assumed, package_only };
 
 // Characters as the system counts them: a double-byte character is one.
 std::size_t character_count(const char* text) {
@@ -250,57 +264,32 @@ std::size_t character_count(const char* text) {
 }
 
 // True when the path is short enough for the system's file calls; otherwise
-// reports it with what fails. `assumed` says the path holds an assumed folder.
+// reports it with what fails.
 bool within_system_limit(Checker& c, const char* section, const char* key, const char* path,
-                         std::size_t limit, const char* consequence, bool assumed = true) {
+                         const PathLimit& limit, PathFolders folders = PathFolders::assumed) {
     std::size_t n = character_count(path);
-    if (n <= limit) return true;
+    if (n <= limit.characters) return true;
+    bool assumed = folders == PathFolders::assumed;
     char count[kDecimalBuffer], most[kDecimalBuffer];
     format_decimal(count, std::uint32_t(n));
-    format_decimal(most, std::uint32_t(limit));
+    format_decimal(most, std::uint32_t(limit.characters));
     char message[512];
     join_texts(message, {assumed ? "ﾌｫﾙﾀﾞ記号を展開したﾊﾟｽが " : "ﾊﾟｽが ", count, " 文字になり、Windows のﾌｧｲﾙ操作が扱える ",
                          most, " 文字を超えます", assumed ? kAssumedNote : "",
-                         "。長いﾊﾟｽを有効にしていない (ほとんどの) ﾏｼﾝでは、", consequence});
+                         "。長いﾊﾟｽを有効にしていない (ほとんどの) ﾏｼﾝでは、", limit.consequence});
     c.report(Level::error, section, key, message);
-    return false;
-}
-
-void strip_closing_backslash(char* folder) {
-    if (ends_with_backslash(folder)) folder[text_length(folder) - 1] = '\0';
-}
-
-const char* const kRootFolders[] = {kAssumedMacroFolder, kAssumedEditorFolder, kAssumedWindowsFolder,
-                                    kAssumedSystemFolder};
-
-bool is_root_folder(const char* folder) {
-    for (const char* root : kRootFolders)
-        if (same_path_text(folder, root)) return true;
-    return false;
-}
-
-// A folder that is there when the copies are made: one of the folders a
-// machine has, or one that [Make Directory] makes.
-bool folder_exists_at_install(const Checker& c, const char* folder) {
-    if (is_root_folder(folder)) return true;
-    for (int i = 0; i < c.made_count; ++i)
-        if (same_path_text(folder, c.made[i])) return true;
     return false;
 }
 
 // ---- The file's own form: encoding, names, repeats ----
 
-constexpr int kMaxLines = 8192;
-ProfileLine lines[kMaxLines];
-int line_count;
-
 // The first of lines[from, i) of the same kind and name as line i, or null.
-const ProfileLine* earlier_line(int from, int i) {
-    const ProfileLine& l = lines[i];
+const ProfileLine* earlier_line(const Checker& c, int from, int i) {
+    const ProfileLine& l = c.lines[i];
     for (int j = from; j < i; ++j)
-        if (lines[j].kind == l.kind &&
-            profile_names_match(lines[j].name, lines[j].name_length, l.name, l.name_length))
-            return &lines[j];
+        if (c.lines[j].kind == l.kind &&
+            profile_names_match(c.lines[j].name, c.lines[j].name_length, l.name, l.name_length))
+            return &c.lines[j];
     return nullptr;
 }
 
@@ -330,10 +319,6 @@ bool close_names(const char* a, std::size_t na, const char* b) {
     std::size_t nb = text_length(b);
     int most = nb >= 4 ? 2 : 1;
     return name_distance(a, na, b, nb) <= most;
-}
-
-bool same_name(const char* a, std::size_t na, const char* b) {
-    return profile_names_match(a, na, b, text_length(b));
 }
 
 void copy_name(char* out, std::size_t size, const char* name, std::size_t n) {
@@ -406,21 +391,16 @@ bool known_key(const KnownKeys& known, const char* name, std::size_t n, char (&m
     return false;
 }
 
-int known_section_index(const char* name, std::size_t n) {
-    for (int i = 0; i < kKnownSections; ++i)
-        if (same_name(name, n, kKnownSectionNames[i])) return i;
-    return -1;
-}
-
 // What SETUP.EXE says when the slip leaves out what it needs; null when it goes on.
 const char* refusal_for(const char* section, const char* key) {
     static constexpr char banner[] = "「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。」";
-    if (section == kSectionSetup && (!key || equal_ignoring_ascii_case(key, kKeySetupVersion) ||
+    bool setup = same_name(section, kSectionSetup);
+    if (setup && (!key || equal_ignoring_ascii_case(key, kKeySetupVersion) ||
                                      equal_ignoring_ascii_case(key, kKeyInternalName)))
         return banner;
-    if (section == kSectionSetup && equal_ignoring_ascii_case(key, kKeyMacroVersion))
+    if (setup && equal_ignoring_ascii_case(key, kKeyMacroVersion))
         return "「*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。」";
-    if (section == kSectionInstallMacros && (!key || equal_ignoring_ascii_case(key, "FileName1")))
+    if (same_name(section, kSectionInstallMacros) && (!key || equal_ignoring_ascii_case(key, "FileName1")))
         return "「ﾏｸﾛﾌｧｲﾙの情報が見つかりません。」";
     return nullptr;
 }
@@ -467,105 +447,142 @@ void check_encoding(Checker& c) {
                     "画面やﾒﾆｭｰの日本語が文字化けします。ｼﾌﾄJIS で (BOM なしで) 保存し直してください。");
 }
 
+// Where the scan of the file's form is: the known section the lines belong to.
+struct FormScan {
+    bool present[kKnownSections];  // the known sections the file has under their own names
+    bool before_any = true;        // no section yet
+    int current = -1;              // the known section the lines belong to, or -1
+    int section_begin = 0;         // its first key line
+};
+
+// A duplicate section is not read; a misspelt one is taken for the section
+// it was meant to be when the file lacks that one.
+void check_section_line(Checker& c, FormScan& scan, int i) {
+    const ProfileLine& l = c.lines[i];
+    char name[128];
+    copy_name(name, sizeof name, l.name, l.name_length);
+    scan.before_any = false;
+    scan.current = -1;
+    scan.section_begin = i + 1;
+    if (const ProfileLine* earlier = earlier_line(c, 0, i)) {
+        char at[kDecimalBuffer];
+        format_decimal(at, earlier->number);
+        char message[300];
+        join_texts(message, {"同じｾｸｼｮﾝが ", at, " 行目にもあります。SETUP.EXE は最初のｾｸｼｮﾝだけを読むので、"
+                             "ここから次のｾｸｼｮﾝまでの行は読まれません。1 つにまとめてください。"});
+        c.report_at(Level::warning, l.number, name, "", message);
+        return;
+    }
+    int k = known_section_index(l.name, l.name_length);
+    if (k >= 0) {
+        scan.current = k;
+        return;
+    }
+    // The likely section: the closest known name.
+    int best = 99, meant = -1;
+    for (int m = 0; m < kKnownSections; ++m) {
+        int d = name_distance(l.name, l.name_length, kKnownSectionNames[m], text_length(kKnownSectionNames[m]));
+        if (close_names(l.name, l.name_length, kKnownSectionNames[m]) && d < best) best = d, meant = m;
+    }
+    bool taken = meant >= 0 && !scan.present[meant] && !c.section_slipped[meant];
+    report_slip(c, l.number, name, "", meant >= 0 ? kKnownSectionNames[meant] : "",
+                meant >= 0 ? kKnownSectionNames[meant] : "", taken);
+    if (taken) {
+        copy_text(c.section_in_file[meant], name);
+        c.section_slipped[meant] = true;
+        scan.current = meant;
+    }
+}
+
+// The section a key line or a line without '=' is read in, as the file
+// names it; null when the installer does not read the line there. A line
+// before every section is reported here; a section the installer does not
+// read has been reported at its own line.
+const char* section_of_line(Checker& c, const FormScan& scan, const ProfileLine& l, const char* name) {
+    if (scan.before_any) {
+        c.report_at(Level::warning, l.number, "", name, "ｾｸｼｮﾝより前にあるので、この行は読まれません。");
+        return nullptr;
+    }
+    return scan.current < 0 ? nullptr : c.section_in_file[scan.current];
+}
+
+void check_line_without_equals(Checker& c, const FormScan& scan, const ProfileLine& l) {
+    char name[128];
+    copy_name(name, sizeof name, l.name, l.name_length);
+    if (const char* section_name = section_of_line(c, scan, l, name))
+        c.report_at(Level::warning, l.number, section_name, name,
+                    "= がない行です。SETUP.EXE はこの行を値として読みません。");
+}
+
+// A misspelt key is taken for the key it was meant to be when its section
+// lacks that key.
+void take_key_for_meant(Checker& c, const FormScan& scan, const ProfileLine& l,
+                        const char* section_name, const char* name, const char* meant) {
+    bool missing = meant[0] != '\0';
+    for (int j = scan.section_begin; j < c.line_count && missing && c.lines[j].kind != LineKind::section; ++j)
+        if (c.lines[j].kind == LineKind::key && same_name(c.lines[j].name, c.lines[j].name_length, meant))
+            missing = false;
+    const char* known_section = kKnownSectionNames[scan.current];
+    if (missing && c.slipped(known_section, meant)) missing = false;
+    report_slip(c, l.number, section_name, name, known_section, meant, missing);
+    if (missing && c.alias_count < int(sizeof c.aliases / sizeof c.aliases[0])) {
+        KeyAlias& a = c.aliases[c.alias_count++];
+        a.section = known_section;
+        copy_text(a.key, meant);
+        copy_name(a.in_file, sizeof a.in_file, l.name, l.name_length);
+    }
+}
+
+// A repeated key is not read, an unknown one is a slip, and a ';' inside
+// the value is part of it.
+void check_key_line(Checker& c, const FormScan& scan, int i) {
+    const ProfileLine& l = c.lines[i];
+    char name[128];
+    copy_name(name, sizeof name, l.name, l.name_length);
+    const char* section_name = section_of_line(c, scan, l, name);
+    if (!section_name) return;
+    if (const ProfileLine* earlier = earlier_line(c, scan.section_begin, i)) {
+        char at[kDecimalBuffer];
+        format_decimal(at, earlier->number);
+        char message[300];
+        join_texts(message, {"同じｷｰが ", at, " 行目にもあります。SETUP.EXE は ", at, " 行目の値だけを使い、この行は読みません。"});
+        c.report_at(Level::warning, l.number, section_name, name, message);
+        return;
+    }
+    char meant[kEntryKeyBuffer];
+    if (!known_key(kKnownKeys[scan.current], l.name, l.name_length, meant)) {
+        take_key_for_meant(c, scan, l, section_name, name, meant);
+        return;
+    }
+    // Only a line that begins with ';' is a comment.
+    for (std::size_t k = 1; k < l.value_length; ++k)
+        if (l.value[k] == ';' && (l.value[k - 1] == ' ' || l.value[k - 1] == '\t')) {
+            c.report_at(Level::warning, l.number, section_name, name,
+                        "; から後も値の一部になります。; で注釈になるのは行の先頭だけです。注釈は別の行に書いてください。");
+            return;
+        }
+}
+
 // The lines the installer never reads, and the names that are not its own;
 // the misspelt sections and keys are taken for what they were meant to be.
 void check_form(Checker& c) {
-    line_count = 0;
     LineCursor cursor = c.file_lines.cursor();
-    while (line_count < kMaxLines && cursor.next(lines[line_count])) ++line_count;
+    while (c.line_count < kMaxLines && cursor.next(c.lines[c.line_count])) ++c.line_count;
     for (int i = 0; i < kKnownSections; ++i) copy_text(c.section_in_file[i], kKnownSectionNames[i]);
-    bool present[kKnownSections] = {};
-    for (int i = 0; i < line_count; ++i)
-        if (lines[i].kind == LineKind::section) {
-            int k = known_section_index(lines[i].name, lines[i].name_length);
-            if (k >= 0) present[k] = true;
+    FormScan scan{};
+    for (int i = 0; i < c.line_count; ++i)
+        if (c.lines[i].kind == LineKind::section) {
+            int k = known_section_index(c.lines[i].name, c.lines[i].name_length);
+            if (k >= 0) scan.present[k] = true;
         }
-
-    int current = -1;        // the known section the lines belong to, or -1
-    int section_begin = 0;   // its first key line
-    bool before_any = true;
-    for (int i = 0; i < line_count; ++i) {
-        const ProfileLine& l = lines[i];
-        char name[128];
-        copy_name(name, sizeof name, l.name, l.name_length);
-        if (l.kind == LineKind::section) {
-            before_any = false;
-            current = -1;
-            section_begin = i + 1;
-            if (const ProfileLine* earlier = earlier_line(0, i)) {
-                char at[kDecimalBuffer];
-                format_decimal(at, earlier->number);
-                char message[300];
-                join_texts(message, {"同じｾｸｼｮﾝが ", at, " 行目にもあります。SETUP.EXE は最初のｾｸｼｮﾝだけを読むので、"
-                                     "ここから次のｾｸｼｮﾝまでの行は読まれません。1 つにまとめてください。"});
-                c.report_at(Level::warning, l.number, name, "", message);
-                continue;
-            }
-            int k = known_section_index(l.name, l.name_length);
-            if (k >= 0) {
-                current = k;
-                continue;
-            }
-            // The likely section: the closest known name.
-            int best = 99, meant = -1;
-            for (int m = 0; m < kKnownSections; ++m) {
-                int d = name_distance(l.name, l.name_length, kKnownSectionNames[m], text_length(kKnownSectionNames[m]));
-                if (close_names(l.name, l.name_length, kKnownSectionNames[m]) && d < best) best = d, meant = m;
-            }
-            bool taken = meant >= 0 && !present[meant] && !c.section_slipped[meant];
-            report_slip(c, l.number, name, "", meant >= 0 ? kKnownSectionNames[meant] : "",
-                        meant >= 0 ? kKnownSectionNames[meant] : "", taken);
-            if (taken) {
-                copy_text(c.section_in_file[meant], name);
-                c.section_slipped[meant] = true;
-                current = meant;
-            }
-            continue;
+    for (int i = 0; i < c.line_count; ++i) {
+        switch (c.lines[i].kind) {
+        case LineKind::section: check_section_line(c, scan, i); break;
+        case LineKind::key: check_key_line(c, scan, i); break;
+        case LineKind::no_equals: check_line_without_equals(c, scan, c.lines[i]); break;
+        case LineKind::blank:
+        case LineKind::comment: break;
         }
-        if (l.kind == LineKind::blank || l.kind == LineKind::comment) continue;
-        if (before_any) {
-            c.report_at(Level::warning, l.number, "", name, "ｾｸｼｮﾝより前にあるので、この行は読まれません。");
-            continue;
-        }
-        if (current < 0) continue;  // a section the installer does not read: reported once
-        const char* section_name = c.section_in_file[current];
-        if (l.kind == LineKind::no_equals) {
-            c.report_at(Level::warning, l.number, section_name, name,
-                        "= がない行です。SETUP.EXE はこの行を値として読みません。");
-            continue;
-        }
-        if (const ProfileLine* earlier = earlier_line(section_begin, i)) {
-            char at[kDecimalBuffer];
-            format_decimal(at, earlier->number);
-            char message[300];
-            join_texts(message, {"同じｷｰが ", at, " 行目にもあります。SETUP.EXE は ", at, " 行目の値だけを使い、この行は読みません。"});
-            c.report_at(Level::warning, l.number, section_name, name, message);
-            continue;
-        }
-        char meant[kEntryKeyBuffer];
-        if (!known_key(kKnownKeys[current], l.name, l.name_length, meant)) {
-            // Taken for the meant key only when the section lacks that key.
-            bool missing = meant[0] != '\0';
-            for (int j = section_begin; j < line_count && missing && lines[j].kind != LineKind::section; ++j)
-                if (lines[j].kind == LineKind::key && same_name(lines[j].name, lines[j].name_length, meant))
-                    missing = false;
-            if (missing && c.slipped(kKnownSectionNames[current], meant)) missing = false;
-            report_slip(c, l.number, section_name, name, kKnownSectionNames[current], meant, missing);
-            if (missing && c.alias_count < int(sizeof c.aliases / sizeof c.aliases[0])) {
-                KeyAlias& a = c.aliases[c.alias_count++];
-                a.section = kKnownSectionNames[current];
-                copy_text(a.key, meant);
-                copy_name(a.in_file, sizeof a.in_file, l.name, l.name_length);
-            }
-            continue;
-        }
-        // Only a line that begins with ';' is a comment.
-        for (std::size_t k = 1; k < l.value_length; ++k)
-            if (l.value[k] == ';' && (l.value[k - 1] == ' ' || l.value[k - 1] == '\t')) {
-                c.report_at(Level::warning, l.number, section_name, name,
-                            "; から後も値の一部になります。; で注釈になるのは行の先頭だけです。注釈は別の行に書いてください。");
-                break;
-            }
     }
 }
 
@@ -638,8 +655,8 @@ void check_header(Checker& c) {
 template <class Found>
 void for_each_key_beyond(Checker& c, const char* section, const char* base, unsigned after,
                          Found found) {
-    section_keys(c, section, key_list);
-    for (const char* key = key_list; *key; key += text_length(key) + 1) {
+    read_section_keys(c, section);
+    for (const char* key = c.key_list; *key; key += text_length(key) + 1) {
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
@@ -650,7 +667,9 @@ void for_each_key_beyond(Checker& c, const char* section, const char* base, unsi
 
 // Entries beyond the first missing FileName, or beyond ten, are never read.
 // A walk that a misspelt key ends has been reported at that key.
-void check_unread_entries(Checker& c, const char* section, unsigned last_read, bool removal) {
+enum class EntryWalk { copies, removal };
+void check_unread_entries(Checker& c, const char* section, unsigned last_read, EntryWalk walk) {
+    bool removal = walk == EntryWalk::removal;
     EntryKeys next = entry_keys(last_read + 1);
     if (c.slipped(section, next.file) || (removal && c.slipped(section, next.option))) return;
     for_each_key_beyond(c, section, "FileName", last_read, [&](const char* key, unsigned n) {
@@ -670,7 +689,7 @@ void check_unread_entries(Checker& c, const char* section, unsigned last_read, b
 void check_target_folder(Checker& c, const char* section, const char* key, const char* target) {
     char folder[kPathBuffer];
     copy_folder_part(folder, target);
-    if (folder_exists_at_install(c, folder)) return;
+    if (c.folders.exists(folder)) return;
     char message[kPathBuffer + 300];
     join_texts(message, {"ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder, kAssumedNote,
                          " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作らないと、", kCopyFails});
@@ -683,61 +702,67 @@ int count_section_entries(const Checker& c, const char* section) {
     return c.package.count_entries(c.sec(section));
 }
 
+// What the install does with one entry it copies: the source must be in the
+// package's folder, the target's folder there by then.
+void check_copied_entry(Checker& c, const char* section, bool macros, const CopiedEntry& entry) {
+    const EntryKeys& keys = entry.keys;
+    const char* file_key = keys.file;
+    check_length(c, section, keys.file, kFileNameBuffer - 1);
+    check_length(c, section, keys.path, kPathBuffer - 1);
+
+    if (entry.source_status == EntryStatus::too_long) {
+        report_too_long(c, section, file_key);
+    } else if (entry.source_status == EntryStatus::resolved &&
+               within_system_limit(c, section, file_key, entry.source, kCopyLimit, PathFolders::package_only)) {
+        if (!platform::is_file(entry.source)) {
+            char message[kPathBuffer + 160];
+            join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", entry.source, " がありません。", kCopyFails});
+            c.report(Level::error, section, file_key, message);
+        }
+    }
+
+    char path_value[kPathBuffer];
+    c.read(section, keys.path, path_value);
+    // Without a Path the target comes from the FileName alone.
+    const char* target_key = path_value[0] ? keys.path : file_key;
+    bool slip = check_token(c, section, keys.path, path_value, true);
+    const EntryTarget& target = entry.target;
+    if (target.usable()) {
+        if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0]))
+            copy_text(c.installed[c.installed_count++], target.path);
+        if (!slip && within_system_limit(c, section, target_key, target.path, kCopyLimit))
+            check_target_folder(c, section, target_key, target.path);
+    } else if (target.status != EntryStatus::missing) {
+        report_too_long(c, section, target_key);
+    }
+
+    if (path_value[0] != '\0' && !ends_with_backslash(path_value) && !slip)
+        c.report(Level::note, section, keys.path,
+                 "\\ で終わっていないので、ﾌｫﾙﾀﾞではなくｺﾋﾟｰ先のﾌｧｲﾙ名になります (名前を変えてｺﾋﾟｰします)。");
+
+    if (macros) {
+        char title[kTitleBuffer];
+        c.read(section, keys.title, title);
+        if (title[0] == '\0' && !c.slipped(section, keys.title))
+            c.report(Level::warning, section, keys.title, "MacroTitle がないので、ﾒﾆｭｰの項目名が空になります。");
+        check_length(c, section, keys.title, kTitleBuffer - 1);
+    }
+}
+
 void check_install_section(Checker& c, const char* section, bool macros) {
     int count = count_section_entries(c, section);
     if (macros && count == 0 && !c.slipped(section, "FileName1"))
         c.report(Level::error, section, "FileName1",
                  "FileName1 がありません。SETUP.EXE は「ﾏｸﾛﾌｧｲﾙの情報が見つかりません。」と表示して中止します。");
-    const SectionReader entries = c.package.section(c.sec(section));
-    for (int n = 1; n <= count; ++n) {
-        const EntryKeys keys = entry_keys(std::uint32_t(n));
-        const char* file_key = keys.file;
-        const char* path_key = c.key_in_file(section, keys.path);
-        check_length(c, section, keys.file, kFileNameBuffer - 1);
-        check_length(c, section, keys.path, kPathBuffer - 1);
-
-        char source[kPathBuffer];
-        EntryStatus status = resolve_source_path(entries, file_key, c.folder, source);
-        if (status == EntryStatus::too_long) {
-            report_too_long(c, section, file_key);
-        } else if (status == EntryStatus::resolved &&
-                   within_system_limit(c, section, file_key, source, kSystemPathLimit, kCopyFails, false)) {
-            if (!platform::is_file(source)) {
-                char message[kPathBuffer + 160];
-                join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", source, " がありません。", kCopyFails});
-                c.report(Level::error, section, file_key, message);
-            }
-        }
-
-        char path_value[kPathBuffer];
-        c.read(section, keys.path, path_value);
-        // Without a Path the target comes from the FileName alone.
-        const char* target_key = path_value[0] ? keys.path : file_key;
-        bool slip = check_token(c, section, keys.path, path_value, true);
-        char target[kPathBuffer];
-        status = resolve_target_path(entries, file_key, path_key, target);
-        if (status == EntryStatus::too_long || (status == EntryStatus::resolved && !expand_with_folders(target, kAssumed, true)))
-            report_too_long(c, section, target_key);
-        else if (status == EntryStatus::resolved) {
-            if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0]))
-                copy_text(c.installed[c.installed_count++], target);
-            if (!slip && within_system_limit(c, section, target_key, target, kSystemPathLimit, kCopyFails))
-                check_target_folder(c, section, target_key, target);
-        }
-
-        if (path_value[0] != '\0' && !ends_with_backslash(path_value) && !slip)
-            c.report(Level::note, section, keys.path,
-                     "\\ で終わっていないので、ﾌｫﾙﾀﾞではなくｺﾋﾟｰ先のﾌｧｲﾙ名になります (名前を変えてｺﾋﾟｰします)。");
-
-        if (macros) {
-            char title[kTitleBuffer];
-            c.read(section, keys.title, title);
-            if (title[0] == '\0' && !c.slipped(section, keys.title))
-                c.report(Level::warning, section, keys.title, "MacroTitle がないので、ﾒﾆｭｰの項目名が空になります。");
-            check_length(c, section, keys.title, kTitleBuffer - 1);
-        }
-    }
-    check_unread_entries(c, section, unsigned(count), false);
+    // A misspelt PathN is read as the Path it was meant to be.
+    walk_copied_entries(
+        c.package.section(c.sec(section)), c.folder, kAssumedMachine.sources,
+        [&](const EntryKeys& keys) { return c.key_in_file(section, keys.path); },
+        [&](const CopiedEntry& entry) {
+            check_copied_entry(c, section, macros, entry);
+            return true;
+        });
+    check_unread_entries(c, section, unsigned(count), EntryWalk::copies);
 }
 
 void check_uninstall_files(Checker& c) {
@@ -750,7 +775,7 @@ void check_uninstall_files(Checker& c) {
         c.read(kSectionUninstallFiles, keys.path, path_value);
         check_token(c, kSectionUninstallFiles, keys.path, path_value, true);
     }
-    check_unread_entries(c, kSectionUninstallFiles, stop, true);
+    check_unread_entries(c, kSectionUninstallFiles, stop, EntryWalk::removal);
 }
 
 // [Make Directory]: each folder is made only when its parent is there by
@@ -759,22 +784,20 @@ void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) 
     check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
     if (check_token(c, kSectionMakeDirectory, key, value, true)) return;
     char folder[kPathBuffer];
-    copy_text(folder, value);
-    if (!expand_with_folders(folder, kAssumed, true)) {
+    if (!made_folder_path(value, kAssumedMachine.sources, folder)) {
         report_too_long(c, kSectionMakeDirectory, key);
         return;
     }
-    strip_closing_backslash(folder);
-    if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kSystemFolderLimit, kFolderNotMade))
+    if (!within_system_limit(c, kSectionMakeDirectory, key, folder, kMadeFolderLimit))
         return;
     char parent[kPathBuffer];
     copy_folder_part(parent, folder);
-    if (!folder_exists_at_install(c, parent)) {
+    if (!c.folders.exists(parent)) {
         c.report(Level::warning, kSectionMakeDirectory, key,
                  "親ﾌｫﾙﾀﾞがこれより前の番号で作られないので、このﾌｫﾙﾀﾞは作られません (1 つの番号で作るのは 1 階層だけです)。");
         return;
     }
-    if (c.made_count < 64) copy_text(c.made[c.made_count++], folder);
+    c.folders.add_made(folder);
 }
 
 void check_folders(Checker& c) {
@@ -806,24 +829,20 @@ void check_uninstall_info(Checker& c) {
     if (!ends_with_backslash(info))
         c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath,
                  "\\ で終わっていないので、最後のﾌｫﾙﾀﾞ名に SETUP.ZMS などのﾌｧｲﾙ名がそのままつながります。");
-    if (!expand_with_folders(info, kAssumed, true)) {
-        report_too_long(c, kSectionSetup, kKeyUninstallInfoPath);
-        return;
-    }
     // The copy's name is glued to the value, so its folder is what precedes
     // the copy's last backslash. The program copy's name is as long.
     char copy[kPathBuffer];
-    if (!join_texts(copy, {info, after_last_backslash(c.package.path())})) {
+    if (!uninstall_copy_path(info, kAssumedMachine.sources, c.package.path(), copy)) {
         report_too_long(c, kSectionSetup, kKeyUninstallInfoPath);
         return;
     }
-    if (!within_system_limit(c, kSectionSetup, kKeyUninstallInfoPath, copy, kSystemPathLimit, kInfoCopyFails))
+    if (!within_system_limit(c, kSectionSetup, kKeyUninstallInfoPath, copy, kInfoCopyLimit))
         return;
     if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0]))
         copy_text(c.installed[c.installed_count++], copy);
     char folder[kPathBuffer];
     copy_folder_part(folder, copy);
-    if (is_root_folder(folder)) {
+    if (c.folders.is_root(folder)) {
         char message[kPathBuffer + 600];
         join_texts(message, {key_present(c, kSectionSetup, kKeyUninstallInfoPath)
                                  ? "ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ "
@@ -834,7 +853,7 @@ void check_uninstall_info(Checker& c) {
                              "UnInstallInfoPath=\\macrodir\\ﾊﾟｯｹｰｼﾞ名\\ "
                              "のように自分だけのﾌｫﾙﾀﾞにして、[Make Directory] で作ってください。"});
         c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath, message);
-    } else if (!folder_exists_at_install(c, folder)) {
+    } else if (!c.folders.exists(folder)) {
         char message[kPathBuffer + 300];
         join_texts(message, {"ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ ", folder, kAssumedNote,
                              " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作らないと、"
@@ -869,21 +888,25 @@ bool under_folder(const char* path, const char* folder) {
 }
 
 void check_launch(Checker& c) {
+    // Parameters is a text for the program, not a path.
+    enum class Kind { opened_file, text, folder };
     struct Value {
         const char* key;
-        bool is_path;  // Parameters is a text for the program, not a path
+        Kind kind;
     };
-    const Value values[] = {{kKeyLaunchFile, true}, {kKeyLaunchParameters, false}, {kKeyLaunchFolder, true}};
+    const Value values[] = {{kKeyLaunchFile, Kind::opened_file},
+                            {kKeyLaunchParameters, Kind::text},
+                            {kKeyLaunchFolder, Kind::folder}};
     for (const Value& v : values) {
         char text[kPathBuffer];
         c.read(kSectionShellExecute, v.key, text);
         check_length(c, kSectionShellExecute, v.key, kPathBuffer - 1);
         check_token(c, kSectionShellExecute, v.key, text, false);
-        if (!expand_with_folders(text, kAssumed, false))
+        if (!expand_tokens_only(text, kAssumedMachine.sources))
             report_too_long(c, kSectionShellExecute, v.key);
-        else if (v.is_path &&
-                 within_system_limit(c, kSectionShellExecute, v.key, text, kSystemPathLimit, kNotOpened) &&
-                 v.key == kKeyLaunchFile &&
+        else if (v.kind != Kind::text &&
+                 within_system_limit(c, kSectionShellExecute, v.key, text, kOpenLimit) &&
+                 v.kind == Kind::opened_file &&
                  (under_folder(text, kAssumedMacroFolder) || under_folder(text, kAssumedEditorFolder))) {
             // A file the package puts into the editor's folders must be one it installs.
             bool installed = false;
@@ -915,18 +938,21 @@ const char* unusable_file(const char* path) {
 }  // namespace
 
 Counts check_package_file(const char* package_path, FindingSink sink, void* context) {
-    Checker& c = checker;
-    c = Checker{};
+    // Zero-filled, so it takes no room in the program file; made afresh in
+    // place for each file.
+    static Checker storage;
+    Checker& c = *new (&storage) Checker();
+    c.folders.machine = &kAssumedMachine;
     c.package = Package(package_path);
     c.package.read_folder(c.folder);
 
     if (const char* problem = unusable_file(package_path))
         c.report(Level::error, "", "", problem);
-    else if (!c.file_lines.read(c.package, file_text))
+    else if (!c.file_lines.read(c.package, c.file_text))
         c.report(Level::error, "", "",
                  "ﾌｧｲﾙを読めません。ほかのﾌﾟﾛｸﾞﾗﾑが開いたままか、読む権限がありません。");
-    else if (c.file_lines.text().size() >= 3 && file_text[0] == '\xEF' && file_text[1] == '\xBB' &&
-             file_text[2] == '\xBF')
+    else if (c.file_lines.text().size() >= 3 && c.file_text[0] == '\xEF' && c.file_text[1] == '\xBB' &&
+             c.file_text[2] == '\xBF')
         // Windows then finds no first section, whatever it is: nothing else can be judged.
         c.report_at(Level::error, 1, "", "BOM",
                     "ﾌｧｲﾙの先頭に BOM (ﾊﾞｲﾄ順ﾏｰｸ) があります。Windows では最初のｾｸｼｮﾝが読めなくなります。"
@@ -945,14 +971,14 @@ Counts check_package_file(const char* package_path, FindingSink sink, void* cont
     }
 
     // Line order; findings of one line keep the order they were found in.
-    int* order = kept_order;
+    int order[kMaxKept];
     for (int i = 0; i < c.kept_count; ++i) {
         int j = i;
-        for (; j > 0 && kept[order[j - 1]].line > kept[i].line; --j) order[j] = order[j - 1];
+        for (; j > 0 && c.kept[order[j - 1]].line > c.kept[i].line; --j) order[j] = order[j - 1];
         order[j] = i;
     }
     for (int i = 0; i < c.kept_count; ++i) {
-        const Kept& k = kept[order[i]];
+        const Kept& k = c.kept[order[i]];
         sink(Finding{k.level, k.line, k.section, k.key, k.message}, context);
     }
     return c.counts;

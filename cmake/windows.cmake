@@ -68,7 +68,8 @@ set_source_files_properties(${SETUP_RC_DIR}/setup.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/setup_side.bmp;${CMAKE_SOURCE_DIR}/resources/uninstall_side.bmp;${SETUP_RC_DIR}/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h")
 
 # The package author's checker, from the same package-reading code.
-add_library(zmscheck_checks STATIC checker/package_checks.cpp checker/plan_report.cpp)
+add_library(zmscheck_checks STATIC checker/package_checks.cpp checker/plan_report.cpp
+    checker/install_view.cpp)
 # Without data sections the checker's zero-filled buffers stay out of the file.
 target_compile_options(zmscheck_checks PRIVATE ${SETUP_PRODUCT_FLAGS} -fno-data-sections)
 target_link_libraries(zmscheck_checks PUBLIC setup_engine)

@@ -38,6 +38,15 @@ EntryStatus resolve_target_path(const SectionReader& entries, const char* file_k
     return target_path_from_values(file_value.text, path_value.text, out);
 }
 
+void resolve_expanded_target(const SectionReader& entries, const char* file_key,
+                             const char* path_key, const FolderSources& folders, EntryTarget& out) {
+    out.status = resolve_target_path(entries, file_key, path_key, out.written);
+    out.expanded = false;
+    if (out.status != EntryStatus::resolved) return;
+    copy_text(out.path, out.written);
+    out.expanded = expand_in_macro_folder(out.path, folders);
+}
+
 bool names_one_file(const char* a, const char* b) {
     if (same_path_text(a, b)) return true;
     if (!platform::path_exists(b)) return false;

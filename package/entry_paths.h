@@ -17,6 +17,18 @@ EntryStatus resolve_source_path(const SectionReader& entries, const char* file_k
 EntryStatus resolve_target_path(const SectionReader& entries, const char* file_key,
                                 const char* path_key, char (&out)[kPathBuffer]);
 
+// An entry's target as the install uses it: resolved from FileNameN and
+// PathN (resolve_target_path), then expanded in the macro folder.
+struct EntryTarget {
+    EntryStatus status = EntryStatus::missing;  // of the target as written
+    bool expanded = false;                      // false when the expanded path would not fit
+    char written[kPathBuffer] = {};  // before expansion: the menu keeps this one
+    char path[kPathBuffer] = {};
+    bool usable() const { return status == EntryStatus::resolved && expanded; }
+};
+void resolve_expanded_target(const SectionReader& entries, const char* file_key,
+                             const char* path_key, const FolderSources& folders, EntryTarget& out);
+
 // The folders the tokens of a pass expand to: the editor's and the macro
 // folder as given, the Windows and system folders as the system says.
 inline FolderSources system_folder_sources(const char* editor_folder, const char* macro_folder) {
