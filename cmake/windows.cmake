@@ -69,7 +69,7 @@ set_source_files_properties(${SETUP_RC_DIR}/setup.rc PROPERTIES
 
 # The package author's checker, from the same package-reading code.
 add_library(zmscheck_checks STATIC checker/package_checks.cpp checker/plan_report.cpp
-    checker/install_view.cpp)
+    checker/check_run.cpp checker/form_checks.cpp checker/install_view.cpp)
 # Without data sections the checker's zero-filled buffers stay out of the file.
 target_compile_options(zmscheck_checks PRIVATE ${SETUP_PRODUCT_FLAGS} -fno-data-sections)
 target_link_libraries(zmscheck_checks PUBLIC setup_engine)
