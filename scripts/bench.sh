@@ -8,12 +8,14 @@
 #     bench_window_baseline (the same behind a progress window whose text is
 #     set, bar stepped and window repainted before each copy) and against
 #     the same paced (text, bar and paint only once a 16 ms frame has passed,
-#     and before the last copy: the least painting that shows progress);
+#     and before the last copy: the least painting that shows progress), and,
+#     the floor of a safe install and its target, the same paced with each
+#     file copied to a temporary name beside its target, its size compared
+#     and moved into place;
 #   start-up, from process creation to the first dialog, against
-#     bench_baseline showing one box; for comparison only, it also gives
-#     bench_window_baseline showing one box under its Common Controls 6
-#     manifest against the same, the part of the start-up that styled
-#     controls cost.
+#     bench_window_baseline showing one box under the same Common Controls 6
+#     manifest as SETUP.EXE; for comparison, against bench_baseline showing
+#     one plain box, and the part of the start-up that styled controls cost.
 # Each round runs every program once, in rotating order, on a machine reset
 # to the state before the first install; a figure is the median over the
 # rounds of the per-round ratio, printed with the times. Windows are watched

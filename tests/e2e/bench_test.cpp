@@ -9,9 +9,13 @@
 //     set, its bar stepped and the window repainted before each copy, and,
 //     as the fair floor, paced: text, bar and paint only once a frame
 //     (16 ms) has passed since the last paint, and before the last copy;
-//   start-up: from process creation to the first dialog on screen;
-//     bench_baseline shows one message box; for comparison only,
-//     bench_window_baseline shows one under its Common Controls 6 manifest.
+//     and, as the floor of a safe install, paced and each file copied to a
+//     temporary name beside its target, its size compared, then moved into
+//     place;
+//   start-up: from process creation to the first dialog on screen, against
+//     bench_window_baseline showing one box under the same Common Controls 6
+//     manifest as SETUP.EXE; for comparison, bench_baseline shows one plain
+//     message box.
 // Each round runs every program once, in an order that rotates from round to
 // round; each figure is the median of the rounds' ratios, which a noisy
 // machine disturbs less than a ratio of medians. Windows are watched every
@@ -166,7 +170,7 @@ TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::string setup = "\"" + package_ + "\\SETUP.EXE\"";
     std::string plain = "\"" + baseline_ + "\"";
     std::string windowed = "\"" + window_baseline_ + "\"";
-    std::vector<double> setup_work, plain_work, window_work, paced_work, setup_start,
+    std::vector<double> setup_work, plain_work, window_work, paced_work, safe_work, setup_start,
         plain_start, styled_start;
     auto run_work = [&](int which) {
         fresh_machine();
@@ -174,10 +178,11 @@ TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
         if (which == 1) plain_work.push_back(timed_work(plain + " copy " + list_));
         if (which == 2) window_work.push_back(timed_work(windowed + " copy " + list_));
         if (which == 3) paced_work.push_back(timed_work(windowed + " paced " + list_));
+        if (which == 4) safe_work.push_back(timed_work(windowed + " safe " + list_));
         EXPECT_EQ(read_file(macro_ + "\\f10.dat").size(), read_file(package_ + "\\f10.dat").size());
     };
     for (int run = 0; run < kRuns; ++run)
-        for (int k = 0; k < 4; ++k) run_work((run + k) % 4);
+        for (int k = 0; k < 5; ++k) run_work((run + k) % 5);
     fresh_machine();
     auto run_start = [&](int which) {
         if (which == 0) setup_start.push_back(timed_start(setup, true));
@@ -190,15 +195,21 @@ TEST_F(Benchmark, DISABLED_InstallWorkAndStartUp) {
     std::printf("  box-copy-box baseline%s\n", list_of(plain_work).c_str());
     std::printf("  windowed baseline    %s\n", list_of(window_work).c_str());
     std::printf("  paced windowed baseline%s\n", list_of(paced_work).c_str());
+    std::printf("  paced, safe copies   %s\n", list_of(safe_work).c_str());
     std::printf("start-up (ms):     SETUP%s\n", list_of(setup_start).c_str());
     std::printf("  one-box baseline     %s\n", list_of(plain_start).c_str());
     std::printf("  one box, Common Controls 6%s\n", list_of(styled_start).c_str());
-    print_figure("install work / box-copy-box:", setup_work, plain_work, "about 1.9 at best");
-    print_figure("install work / windowed baseline:", setup_work, window_work, "1.05");
-    print_figure("install work / paced windowed baseline:", setup_work, paced_work, "1.10");
-    print_figure("start-up / one box:", setup_start, plain_start, "1.05");
+    print_figure("install work / box-copy-box:", setup_work, plain_work, "none, for comparison");
+    print_figure("install work / windowed baseline:", setup_work, window_work,
+                 "none, for comparison");
+    print_figure("install work / paced windowed baseline:", setup_work, paced_work,
+                 "none, for comparison");
+    print_figure("install work / paced baseline with safe copies:", setup_work, safe_work,
+                 "1.05");
+    print_figure("start-up / one box with Common Controls 6:", setup_start, styled_start, "1.05");
     // Not a target: how much of the start-up is the cost of the styled
     // controls alone, which the plain one-box program does not pay.
+    print_figure("start-up / one plain box:", setup_start, plain_start, "none, for comparison");
     print_figure("one box with Common Controls 6 / one box:", styled_start, plain_start,
                  "none, for comparison");
 }
