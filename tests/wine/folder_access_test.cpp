@@ -45,8 +45,10 @@ TEST(FolderAccess, APathIsNamedAsItIsOrByItsShortForm) {
     for (const Case& c : cases) {
         std::wstring path = base + L"\\" + c.name;
         SCOPED_TRACE(ansi(path));
-        if (c.make) ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr) ||
-                                GetLastError() == ERROR_ALREADY_EXISTS);
+        if (c.make) {
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr) ||
+                        GetLastError() == ERROR_ALREADY_EXISTS);
+        }
         char out[520];
         platform::AnsiPath got = platform::ansi_path_of(path.c_str(), out, sizeof out);
         switch (c.expected) {
