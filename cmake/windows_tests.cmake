@@ -142,6 +142,10 @@ set_tests_properties(product_size PROPERTIES TIMEOUT 30)
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
 set_tests_properties(layering PROPERTIES TIMEOUT 30)
+# Every path and code name that docs/design.md and the README name is in the
+# tree, and every folder of code has its row in the map.
+add_test(NAME map_names_exist COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-map-names.sh)
+set_tests_properties(map_names_exist PROPERTIES TIMEOUT 30)
 # A filter given to scripts/test.sh narrows every gtest entry to what it
 # names: each entry lists its tests through ctest, as the run starts it.
 # Listing changes nothing on the machine, but the full-disk script and the

@@ -14,7 +14,7 @@ build=${1:?usage: check-test-filter.sh BUILD_FOLDER}
 # neither list fails the check, so a new one is not forgotten.
 gtest_entries="wine_unit_tests wine_platform_tests e2e_tests e2e_cut_points e2e_full_disk
     e2e_unprivileged display_scales signed_programs_run"
-other_entries="native fuzz product_size layering gtest_filter_reaches
+other_entries="native fuzz product_size layering map_names_exist gtest_filter_reaches
     version_named_alike sign_programs release_reproducible"
 
 status=0
