@@ -11,5 +11,5 @@ bool apply_entry_filter();
 
 // GoogleTest takes --gtest_list_tests from the command line alone; this
 // takes it from GTEST_LIST_TESTS too, as scripts/test.sh passes flags
-// (`-- --gtest_list_tests=1` lists what a filter picks in every entry).
+// (`-- --gtest_list_tests` lists what a filter picks in every entry).
 void apply_list_tests_variable();
