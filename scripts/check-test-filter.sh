@@ -2,11 +2,23 @@
 # check-test-filter.sh BUILD_FOLDER
 # Shows that a GoogleTest filter given as scripts/test.sh gives it (in
 # GTEST_FILTER) narrows every gtest entry of the suite to the tests it names,
-# and that the cut points run in e2e_cut_points alone. Each entry is run
-# through ctest, as the test run runs it, listing its tests instead of
-# running them (GTEST_LIST_TESTS).
+# that the cut points run in e2e_cut_points alone, and that every entry has
+# a TIMEOUT. Each entry is run through ctest, as the test run runs it,
+# listing its tests instead of running them (GTEST_LIST_TESTS).
 set -euo pipefail
 build=${1:?usage: check-test-filter.sh BUILD_FOLDER}
+
+status=0
+fail() { echo "gtest_filter_reaches: $*"; status=1; }
+
+# Every entry has a TIMEOUT: a run that hangs fails with its name.
+while read -r entry; do
+    fail "the entry $entry has no TIMEOUT"
+done < <(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    if not any(p["name"] == "TIMEOUT" for p in test.get("properties", [])):
+        print(test["name"])')
 
 # The entries that run gtest programs under Wine, and those that do not
 # (`native` runs the host's unit tests in a ctest of its own, which hides
@@ -17,8 +29,6 @@ gtest_entries="wine_unit_tests wine_platform_tests e2e_tests e2e_cut_points e2e_
 other_entries="native fuzz product_size layering map_names_exist gtest_filter_reaches
     version_named_alike sign_programs release_reproducible"
 
-status=0
-fail() { echo "gtest_filter_reaches: $*"; status=1; }
 # shown LIST: how many tests, and the first few.
 shown() {
     local count
