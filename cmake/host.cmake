@@ -9,3 +9,4 @@ file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.c
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests setup_pure gtest_main)
 add_test(NAME host_unit_tests COMMAND unit_tests)
+set_tests_properties(host_unit_tests PROPERTIES TIMEOUT 60)

@@ -99,6 +99,7 @@ if(SETUP_HOST_TESTS)
             USES_TERMINAL_BUILD ON)
         add_test(NAME ${host} COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/host-${host} --output-on-failure --parallel 2)
     endforeach()
-    # A minute of fuzzing per target: the quick loop leaves it out.
-    set_tests_properties(fuzz PROPERTIES LABELS slow)
+    set_tests_properties(native PROPERTIES TIMEOUT 60)
+    # A minute of fuzzing per target, two at a time: the quick loop leaves it out.
+    set_tests_properties(fuzz PROPERTIES LABELS slow TIMEOUT 180)
 endif()

@@ -1,10 +1,19 @@
 # Tests that run under Wine through the cross-compiling emulator.
 setup_add_gtest()
 
+# Every entry has a TIMEOUT, about twice its time on a loaded machine with
+# 30 s at the least (Wine's start varies), so that a run that hangs fails
+# with its name instead of holding the suite.
+
 # The main of the gtest programs below: no test starts before the framework's
 # own thread has started (see the file for the Wine crash this avoids).
-set(WINE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/wine_test_main.cpp
-    ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
+# An entry that runs a share of a program's tests names it in
+# TEST_ENTRY_FILTER (tests/common/entry_filter.h), never with --gtest_filter
+# on its command line, which would replace the filter of the person running
+# the tests.
+set(TEST_MAIN_COMMON ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp
+    ${CMAKE_SOURCE_DIR}/tests/common/entry_filter.cpp)
+set(WINE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/wine_test_main.cpp ${TEST_MAIN_COMMON})
 
 # Platform-free unit tests, cross-built: the same cases run as 32-bit Windows code.
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
@@ -12,6 +21,7 @@ add_executable(unit_tests ${UNIT_TEST_SOURCES} ${WINE_TEST_MAIN})
 target_link_libraries(unit_tests setup_engine gtest)
 target_link_options(unit_tests PRIVATE -static)
 add_test(NAME wine_unit_tests COMMAND unit_tests)
+set_tests_properties(wine_unit_tests PROPERTIES TIMEOUT 30)
 
 # Engine code against the real registry, profile and file functions.
 file(GLOB WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
@@ -20,7 +30,7 @@ target_link_libraries(wine_tests zmscheck_checks setup_engine gtest)
 target_link_options(wine_tests PRIVATE -static)
 add_test(NAME wine_platform_tests COMMAND wine_tests)
 add_dependencies(wine_tests setup zmscheck)
-set_tests_properties(wine_platform_tests PROPERTIES RESOURCE_LOCK wine_registry
+set_tests_properties(wine_platform_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 60
     ENVIRONMENT "SETUP_EXE_PATH=Z:$<TARGET_FILE:setup>;ZMSCHECK_EXE_PATH=Z:$<TARGET_FILE:zmscheck>")
 
 # Fixture programs of the end-to-end suite.
@@ -54,32 +64,36 @@ set(E2E_UNPRIVILEGED_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/unprivileged_test.cpp
 set(E2E_RIG_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/main.cpp ${CMAKE_SOURCE_DIR}/tests/e2e/rig.cpp
     ${CMAKE_SOURCE_DIR}/tests/e2e/scenario.cpp)
 list(REMOVE_ITEM E2E_SOURCES ${E2E_UNPRIVILEGED_SOURCES})
-add_executable(e2e_tests ${E2E_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
+add_executable(e2e_tests ${E2E_SOURCES} ${TEST_MAIN_COMMON})
 target_link_libraries(e2e_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_tests PRIVATE -static)
 add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_baseline zmscheck dll_probe)
 # The rig takes the programs beside e2e_tests.exe and this tree's resources
 # and sample unless flags name others.
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-CutPoints.*)
-set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry)
+add_test(NAME e2e_tests COMMAND e2e_tests)
+set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 150
+    ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints.*")
 # The scenarios that need folders the user cannot write, in a program of
 # their own: it runs as a user who is not root in a Wine session of that
 # user (see the script).
 add_executable(e2e_unprivileged_tests ${E2E_UNPRIVILEGED_SOURCES} ${E2E_RIG_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/common/framework_thread.cpp)
+    ${TEST_MAIN_COMMON})
 target_link_libraries(e2e_unprivileged_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_unprivileged_tests PRIVATE -static)
 add_dependencies(e2e_unprivileged_tests setup)
 add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivileged-tests.sh
     ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e_unprivileged PROPERTIES TIMEOUT 60)
 
 # The dialogs at 100, 150 and 200 % display scale, in a Wine session of
 # their own (the scale is the session's).
 add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display-scales.sh
     ${CMAKE_BINARY_DIR}/display-scales
-    wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
+    wine $<TARGET_FILE:e2e_tests>
     --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
+set_tests_properties(display_scales PROPERTIES RESOURCE_LOCK display_scales_session TIMEOUT 90
+    ENVIRONMENT "TEST_ENTRY_FILTER=DisplayScale.*")
 
 # SETUP_CUT.EXE: SETUP.EXE with its cut points (platform/win32/cut_points.h),
 # for the scenarios that cut runs off at every changing call. Test-only: the
@@ -92,12 +106,15 @@ add_setup_program(setup_cut SETUP_CUT setup_engine_cut)
 # The resource script is written once, for SETUP.EXE.
 add_dependencies(setup_cut setup)
 add_dependencies(e2e_tests setup_cut)
-add_test(NAME e2e_cut_points COMMAND e2e_tests --gtest_filter=CutPoints.*)
-set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow)
+add_test(NAME e2e_cut_points COMMAND e2e_tests)
+set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 300
+    ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints.*")
 # The full-disk scenarios, on a small file system mounted for them.
 add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
     $<TARGET_FILE:e2e_tests>)
-set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_RETURN_CODE 77)
+set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_disk_drive"
+    SKIP_RETURN_CODE 77
+    TIMEOUT 30)
 
 # SETUP.EXE stays small and imports only DLLs that Windows always loads from
 # its own folder (a planted copy beside the program is never taken).
@@ -120,6 +137,20 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 set(SETUP_SIZE_LIMIT 76288)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
+set_tests_properties(product_size PROPERTIES TIMEOUT 30)
 
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
+set_tests_properties(layering PROPERTIES TIMEOUT 30)
+# Every path and code name that docs/design.md and the README name is in the
+# tree, and every folder of code has its row in the map.
+add_test(NAME map_names_exist COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-map-names.sh)
+set_tests_properties(map_names_exist PROPERTIES TIMEOUT 30)
+# A filter given to scripts/test.sh narrows every gtest entry to what it
+# names: each entry lists its tests through ctest, as the run starts it.
+# Listing changes nothing on the machine, but the full-disk script and the
+# display scales' sessions make what they need in fixed places.
+add_test(NAME gtest_filter_reaches COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-test-filter.sh
+    ${CMAKE_BINARY_DIR})
+set_tests_properties(gtest_filter_reaches PROPERTIES
+    RESOURCE_LOCK "full_disk_drive;display_scales_session" TIMEOUT 120)

@@ -11,7 +11,9 @@ wine_session_start
 
 # Arguments before "--" go to ctest; GoogleTest flags after it reach every
 # gtest program of the run through its environment (--gtest_filter=X becomes
-# GTEST_FILTER=X).
+# GTEST_FILTER=X, --gtest_list_tests becomes GTEST_LIST_TESTS=1). A filter
+# narrows what each entry runs; it does not replace an entry's own share
+# (tests/common/entry_filter.h).
 ctest_args=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do ctest_args+=("$1"); shift; done
 [ $# -gt 0 ] && shift
@@ -19,7 +21,9 @@ for flag in "$@"; do
     case "$flag" in
         --gtest_*=*) name=${flag%%=*}; name=${name#--}
                      export "$(echo "$name" | tr '[:lower:]' '[:upper:]')=${flag#*=}" ;;
-        *) echo "test.sh: only --gtest_NAME=VALUE flags may follow --, not $flag" >&2; exit 2 ;;
+        --gtest_*) name=${flag#--}
+                   export "$(echo "$name" | tr '[:lower:]' '[:upper:]')=1" ;;
+        *) echo "test.sh: only --gtest_NAME=VALUE and --gtest_NAME flags may follow --, not $flag" >&2; exit 2 ;;
     esac
 done
 

@@ -33,18 +33,28 @@ wine_session_start() {
         export DISPLAY=":$(head -n 1 "$display_file")"
     fi
 
-    if [ ! -f "$WINEPREFIX/.settings-done" ]; then
+    # The marker holds the checksum of the settings the prefix has: a prefix
+    # made before the settings changed takes them at its next start.
+    local settings="$SETUP_SOURCE_DIR/scripts/wine-settings.reg.in" marker="$WINEPREFIX/.settings-done"
+    local sum
+    sum=$(sha256sum <"$settings")
+    sum=${sum%% *}
+    if [ ! -f "$marker" ]; then
         rm -rf "$WINEPREFIX"
         wineboot -i >"$dir/wineboot.log" 2>&1
         wineserver -w
-        # Japanese dialog fonts map to the IPA font (a UTF-16 file keeps the names
-        # intact); windows are unmanaged, since without a window manager Wine
-        # waits two seconds for every window it unmaps.
+    fi
+    if [ "$(cat "$marker" 2>/dev/null)" != "$sum" ]; then
+        # Japanese dialog fonts map to the IPA font (a UTF-16 file keeps the
+        # names intact); windows are unmanaged, since without a window
+        # manager Wine waits two seconds for every window it unmaps; a
+        # program that crashes ends at once instead of waiting in the
+        # debugger.
         local reg="$dir/wine-settings.reg"
-        { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$SETUP_SOURCE_DIR/scripts/wine-settings.reg.in"; } >"$reg"
+        { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$settings"; } >"$reg"
         wine regedit "$reg" >/dev/null 2>&1
         wineserver -w
-        touch "$WINEPREFIX/.settings-done"
+        echo "$sum" >"$marker"
     fi
 
     wineserver -k >/dev/null 2>&1 || true

@@ -21,4 +21,6 @@ cleanup() {
 trap cleanup EXIT
 rm -f "$drive_link"
 ln -s "$mount_point" "$drive_link"
-E2E_FULL_DISK_DRIVE=Q: wine "$exe" --gtest_filter='FullDisk.*' "$@"
+# The scenarios' share of the program, which a --gtest_filter of the caller
+# narrows (tests/common/entry_filter.h).
+E2E_FULL_DISK_DRIVE=Q: TEST_ENTRY_FILTER='FullDisk.*' wine "$exe" "$@"
