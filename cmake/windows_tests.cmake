@@ -81,7 +81,8 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
     wine $<TARGET_FILE:e2e_tests> --gtest_filter=DisplayScale.*
     --setup-exe=$<TARGET_FILE:setup> --resources=${CMAKE_SOURCE_DIR}/resources)
 
-# SETUP_CUT.EXE: SETUP.EXE with its cut points (platform/win32/cut_points.h),
+# SETUP_CUT.EXE: SETUP.EXE with the test build's observers of the change hook,
+# its cut points and change trace (platform/win32/cut_points.h),
 # for the scenarios that cut runs off at every changing call. Test-only: the
 # shipped SETUP.EXE is built without them.
 add_library(setup_engine_cut STATIC ${SETUP_ENGINE_SOURCES})
@@ -116,8 +117,10 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 # room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
-# the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 76288)
+# the messages that name what a run could not do. 1 KiB more for the change
+# hook (platform/change_hook.h): each changing call tells it before and
+# after, and registry keys keep the path they were opened with.
+set(SETUP_SIZE_LIMIT 77312)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 
