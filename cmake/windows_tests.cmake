@@ -126,3 +126,18 @@ add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-produc
 
 # No product file includes a header of a layer above its own.
 add_test(NAME layering COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
+
+# Every change to a file, a folder, a profile or the registry goes through
+# the change hook (platform/change_hook.h): the system calls that change them
+# appear only in the platform files whose calls tell it, besides the two that
+# change nothing the hook would name (standard output, the write-access probe).
+add_test(NAME changes_through_hook WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMAND bash -c [=[
+calls='(CopyFile|CopyFileEx|MoveFile|MoveFileEx|MoveFileWithProgress|ReplaceFile|DeleteFile|CreateDirectory|CreateDirectoryEx|RemoveDirectory|SetFileAttributes|SetFileTime|SetEndOfFile|WriteFile|CreateFile|WritePrivateProfileString|WritePrivateProfileSection|WriteProfileString|RegSetValue|RegSetValueEx|RegCreateKey|RegCreateKeyEx|RegDeleteKey|RegDeleteKeyEx|RegDeleteValue|RegDeleteTree|SHFileOperation)[AW]?'
+if grep -rnwE "$calls" base driver package registration transfer ui checker platform |
+    grep -vE '^[^:]+:[0-9]+:\s*//' |
+    grep -vE '^platform/win32/(files|registry|profile|cut_points)\.cpp:' |
+    grep -vE '^platform/win32/console\.cpp:.*WriteFile\(GetStdHandle|^platform/win32/folder_access\.cpp:.*CreateFileA\(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW'
+then
+    echo "changing calls outside the change hook's files (platform/change_hook.h)"
+    exit 1
+fi]=])

@@ -22,24 +22,27 @@ enum class ChangeKind : unsigned char {
     folder_made,      // subject: the folder
     folder_removed,   // subject: the folder
     profile_written,  // subject: the profile file; detail: the section; name:
-                      // the key (null: the section removed)
+                      // the key (null: the section removed); text: the value
+                      // (null: the key removed)
     key_created,      // subject: the parent key's path; name: the new key's path below it
     key_deleted,      // subject: the parent key's path; name: the key deleted below it
-    value_set,        // subject: the key's path; name: the value
+    value_set,        // subject: the key's path; name: the value; text: a
+                      // text value's code page 932 text (null for other types)
     value_deleted,    // subject: the key's path; name: the value
 };
 
 // One change as the hook is told it. Paths and names are the program's own
 // code page 932 texts, as given to the system call; a key's path starts
-// with its root ("HKCU\Software\..."), see platform/registry.h. Four words,
-// filled at each changing call: what was written (values, attributes) is
-// the caller's to tell.
+// with its root ("HKCU\Software\..."), see platform/registry.h. Each
+// changing call fills in what it has at hand as a text; the bytes of a
+// binary or number value and the attributes set are not carried.
 struct Change {
     ChangeKind kind;
     bool fail_if_exists = false;  // a copy that must not replace its target
     const char* subject;
     const char* name = nullptr;
     const char* detail = nullptr;
+    const char* text = nullptr;
 };
 
 // Told before the change is tried and after it with its error code (0 when

@@ -79,7 +79,7 @@ bool write_private_profile_string(const char* section, const char* key, const ch
     // A flush alone changes nothing the hook would name (see change_hook.h).
     if (!section) return WritePrivateProfileStringA(section, key, value, file) != FALSE;
     const Change change{.kind = ChangeKind::profile_written, .subject = file, .name = key,
-                        .detail = section};
+                        .detail = section, .text = value};
     before_change(change);
     return after_change_done(change, WritePrivateProfileStringA(section, key, value, file));
 }

@@ -146,7 +146,8 @@ LONG set_text_value_932(HKEY key, const char* name, const char* text) {
 }  // namespace
 
 LONG reg_set_text_value_932(const RegistryKey& key, const char* name, const char* text) {
-    const Change change{.kind = ChangeKind::value_set, .subject = key.path(), .name = name};
+    const Change change{.kind = ChangeKind::value_set, .subject = key.path(), .name = name,
+                        .text = text};
     before_change(change);
     return after_change_status(change, set_text_value_932(key.get(), name, text));
 }
