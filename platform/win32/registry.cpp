@@ -71,7 +71,8 @@ LONG open_or_create(HKEY parent, const char* parent_path, const char* path, REGS
     if (status != ERROR_SUCCESS) return status;
     key.key_ = opened;
     std::size_t n = 0;
-    for (const char* part : {parent_path, "\\", path})
+    // A null path opens the parent again, as the system allows.
+    for (const char* part : {parent_path, path ? "\\" : "", path ? path : ""})
         while (*part && n + 1 < kRegistryPathBuffer) key.path_[n++] = *part++;
     key.path_[n] = '\0';
     return status;

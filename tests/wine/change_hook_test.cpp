@@ -154,6 +154,12 @@ TEST_F(ChangeHook, ARegistryChangeNamesTheKeyByThePathItWasOpenedWith) {
     };
     EXPECT_EQ(recorder.heard, wanted);
 
+    // Without a path the parent itself is opened, and named so.
+    platform::RegistryKey again;
+    ASSERT_EQ(platform::reg_open_key_ex(HKEY_CURRENT_USER, nullptr, KEY_READ, again),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(again.path()), "HKCU");
+
     // A path longer than the key's buffer is cut at its end.
     std::string deep = "Deeper";
     while (top.size() + deep.size() < platform::kRegistryPathBuffer + 20) deep += "\\Deeper";
