@@ -95,7 +95,8 @@ add_test(NAME display_scales COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/at-display
 set_tests_properties(display_scales PROPERTIES RESOURCE_LOCK display_scales_session TIMEOUT 90
     ENVIRONMENT "TEST_ENTRY_FILTER=DisplayScale.*")
 
-# SETUP_CUT.EXE: SETUP.EXE with its cut points (platform/win32/cut_points.h),
+# SETUP_CUT.EXE: SETUP.EXE with the test build's observers of the change hook,
+# its cut points and change trace (platform/win32/cut_points.h),
 # for the scenarios that cut runs off at every changing call. Test-only: the
 # shipped SETUP.EXE is built without them.
 add_library(setup_engine_cut STATIC ${SETUP_ENGINE_SOURCES})
@@ -133,8 +134,10 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
-# the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 76288)
+# the messages that name what a run could not do. 1 KiB more for the change
+# hook (platform/change_hook.h): each changing call tells it before and
+# after, and registry keys keep the path they were opened with.
+set(SETUP_SIZE_LIMIT 77312)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)
@@ -154,3 +157,19 @@ add_test(NAME gtest_filter_reaches COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/chec
     ${CMAKE_BINARY_DIR})
 set_tests_properties(gtest_filter_reaches PROPERTIES
     RESOURCE_LOCK "full_disk_drive;display_scales_session" TIMEOUT 120)
+
+# Every change to a file, a folder, a profile or the registry goes through
+# the change hook (platform/change_hook.h): the system calls that change them
+# appear only in the platform files whose calls tell it, besides the two that
+# change nothing the hook would name (standard output, the write-access probe).
+add_test(NAME changes_through_hook WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMAND bash -c [=[
+calls='(CopyFile|CopyFileEx|MoveFile|MoveFileEx|MoveFileWithProgress|ReplaceFile|DeleteFile|CreateDirectory|CreateDirectoryEx|RemoveDirectory|SetFileAttributes|SetFileTime|SetEndOfFile|WriteFile|CreateFile|WritePrivateProfileString|WritePrivateProfileSection|WriteProfileString|RegSetValue|RegSetValueEx|RegCreateKey|RegCreateKeyEx|RegDeleteKey|RegDeleteKeyEx|RegDeleteValue|RegDeleteTree|SHFileOperation)[AW]?'
+if grep -rnwE "$calls" base driver package registration transfer ui checker platform |
+    grep -vE '^[^:]+:[0-9]+:\s*//' |
+    grep -vE '^platform/win32/(files|registry|profile|cut_points)\.cpp:' |
+    grep -vE '^platform/win32/console\.cpp:.*WriteFile\(GetStdHandle|^platform/win32/folder_access\.cpp:.*CreateFileA\(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW'
+then
+    echo "changing calls outside the change hook's files (platform/change_hook.h)"
+    exit 1
+fi]=])
+set_tests_properties(changes_through_hook PROPERTIES TIMEOUT 30)

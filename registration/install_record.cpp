@@ -63,10 +63,10 @@ InstallRecordKeys create_install_record(const char* internal_name) {
     record.status =
         platform::reg_create_key_ex(HKEY_CURRENT_USER, kMakerKey, KEY_ALL_ACCESS, record.maker_key);
     if (record.status != ERROR_SUCCESS) return record;
-    record.status = platform::reg_create_key_ex(record.maker_key.get(), kProgramKey,
+    record.status = platform::reg_create_key_ex(record.maker_key, kProgramKey,
                                                 KEY_ALL_ACCESS, record.program_key);
     if (record.status != ERROR_SUCCESS) return record;
-    record.status = platform::reg_create_key_ex(record.program_key.get(), internal_name,
+    record.status = platform::reg_create_key_ex(record.program_key, internal_name,
                                                 KEY_ALL_ACCESS, record.record_key);
     return record;
 }
@@ -75,23 +75,23 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
     if (record.status != ERROR_SUCCESS) return;
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
-    platform::reg_set_dword_value(record.record_key.get(), name, slot);
+    platform::reg_set_dword_value(record.record_key, name, slot);
 }
 
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
-    platform::reg_set_dword_value(record.record_key.get(), kVersionValue, version);
+    platform::reg_set_dword_value(record.record_key, kVersionValue, version);
 }
 
 void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users) {
     if (record.status != ERROR_SUCCESS) return;
-    platform::reg_set_dword_value(record.record_key.get(),
+    platform::reg_set_dword_value(record.record_key,
                                   count == Count::up ? kCountedUpValue : kCountedDownValue, users);
 }
 
 void forget_count(const InstallRecordKeys& record, Count count) {
     if (record.status != ERROR_SUCCESS) return;
-    platform::reg_delete_value(record.record_key.get(),
+    platform::reg_delete_value(record.record_key,
                                count == Count::up ? kCountedUpValue : kCountedDownValue);
 }
 
@@ -123,7 +123,7 @@ void delete_install_record(const char* record_key_path) {
     const char* name = record_name_in(record_key_path);
     platform::RegistryKey parent;
     if (!name || !open_record_parent(parent)) return;
-    platform::reg_delete_key(parent.get(), name);
+    platform::reg_delete_key(parent, name);
 }
 
 }  // namespace setup

@@ -70,7 +70,7 @@ bool store_value(const char* path, const char* value_name, DWORD type, const voi
     platform::RegistryKey key;
     if (platform::reg_open_key_ex(HKEY_CURRENT_USER, path, KEY_WRITE, key) != ERROR_SUCCESS)
         return false;
-    platform::reg_set_value_ex(key.get(), value_name, type, data, static_cast<DWORD>(length));
+    platform::reg_set_value_ex(key, value_name, type, data, static_cast<DWORD>(length));
     platform::reg_flush_key(key.get());
     return true;
 }

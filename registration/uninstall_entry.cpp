@@ -25,7 +25,7 @@ void write_uninstall_entry(const UninstallEntry& entry) {
     if (name[0] == '\0' ||
         platform::reg_create_key_ex(HKEY_CURRENT_USER, kListKey, KEY_CREATE_SUB_KEY, list) !=
             ERROR_SUCCESS ||
-        platform::reg_create_key_ex(list.get(), name, KEY_SET_VALUE, key) != ERROR_SUCCESS)
+        platform::reg_create_key_ex(list, name, KEY_SET_VALUE, key) != ERROR_SUCCESS)
         return;
     // The list runs the command as it stands: the path is quoted, as it
     // may hold blanks.
@@ -33,15 +33,15 @@ void write_uninstall_entry(const UninstallEntry& entry) {
     join_texts(command, {"\"", entry.program_copy_path, "\""});
     char version[kDecimalBuffer];
     format_decimal(version, entry.version);
-    platform::reg_set_text_value_932(key.get(), "DisplayName", entry.display_name);
-    platform::reg_set_text_value_932(key.get(), "DisplayVersion", version);
-    platform::reg_set_text_value_932(key.get(), "UninstallString", command);
-    platform::reg_set_text_value_932(key.get(), "DisplayIcon", entry.program_copy_path);
-    platform::reg_set_text_value_932(key.get(), "InstallLocation", entry.install_location);
-    platform::reg_set_dword_value(key.get(), "EstimatedSize", entry.size_kb);
+    platform::reg_set_text_value_932(key, "DisplayName", entry.display_name);
+    platform::reg_set_text_value_932(key, "DisplayVersion", version);
+    platform::reg_set_text_value_932(key, "UninstallString", command);
+    platform::reg_set_text_value_932(key, "DisplayIcon", entry.program_copy_path);
+    platform::reg_set_text_value_932(key, "InstallLocation", entry.install_location);
+    platform::reg_set_dword_value(key, "EstimatedSize", entry.size_kb);
     // The program offers no change and no repair: only the uninstall.
-    platform::reg_set_dword_value(key.get(), "NoModify", 1);
-    platform::reg_set_dword_value(key.get(), "NoRepair", 1);
+    platform::reg_set_dword_value(key, "NoModify", 1);
+    platform::reg_set_dword_value(key, "NoRepair", 1);
     platform::reg_flush_key(key.get());
 }
 
@@ -52,7 +52,7 @@ void delete_uninstall_entry(const char* internal_name) {
     if (name[0] == '\0' ||
         platform::reg_open_key_ex(HKEY_CURRENT_USER, kListKey, KEY_ALL_ACCESS, list) != ERROR_SUCCESS)
         return;
-    platform::reg_delete_key(list.get(), name);
+    platform::reg_delete_key(list, name);
     platform::reg_flush_key(list.get());
 }
 

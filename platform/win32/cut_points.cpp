@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/change_hook.h"
+
 namespace platform {
 
 namespace {
@@ -17,7 +19,7 @@ long number_in(const char* name) {
     return value;
 }
 
-// True when this call is the one to cut at; counts the calls of its kind.
+// True when this change is the one to cut at; counts the changes of its kind.
 bool reached(bool copy) {
     static const long at = number_in("SETUP_CUT_AT");
     static const bool mid = number_in("SETUP_CUT_MID") >= 0;
@@ -26,17 +28,12 @@ bool reached(bool copy) {
     return ++seen == at;
 }
 
-}  // namespace
-
-void cut_before_change() {
+void cut_before(const Change& change) {
     if (reached(false)) ExitProcess(99);
-}
-
-void cut_copy(const char* source, const char* target, bool fail_if_exists) {
-    cut_before_change();
-    if (!reached(true)) return;
-    CopyFileA(source, target, fail_if_exists ? TRUE : FALSE);
-    HANDLE h = CreateFileA(target, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (change.kind != ChangeKind::file_copied || !reached(true)) return;
+    // Half the file written, as a copy ended part-way leaves it.
+    CopyFileA(change.detail, change.subject, change.fail_if_exists ? TRUE : FALSE);
+    HANDLE h = CreateFileA(change.subject, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         SetFilePointer(h, LONG(GetFileSize(h, nullptr) / 2), nullptr, FILE_BEGIN);
         SetEndOfFile(h);
@@ -44,6 +41,58 @@ void cut_copy(const char* source, const char* target, bool fail_if_exists) {
     }
     ExitProcess(99);
 }
+
+// Opened at the first change and kept open: a line written is in the file
+// however the run ends after it.
+HANDLE trace_file() {
+    static HANDLE file = [] {
+        char path[MAX_PATH];
+        DWORD n = GetEnvironmentVariableA("SETUP_CHANGE_TRACE", path, sizeof path);
+        if (n == 0 || n >= sizeof path) return INVALID_HANDLE_VALUE;
+        return CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, 0, nullptr);
+    }();
+    return file;
+}
+
+void write_text(HANDLE file, const char* text) {
+    DWORD written;
+    if (text) WriteFile(file, text, DWORD(lstrlenA(text)), &written, nullptr);
+}
+
+void trace_after(const Change& change, unsigned long error) {
+    HANDLE file = trace_file();
+    if (file == INVALID_HANDLE_VALUE) return;
+    bool named_below = change.kind == ChangeKind::key_created ||
+                       change.kind == ChangeKind::key_deleted ||
+                       change.kind == ChangeKind::value_set ||
+                       change.kind == ChangeKind::value_deleted;
+    write_text(file, change_kind_name(change.kind));
+    write_text(file, "\t");
+    write_text(file, change.subject);
+    if (named_below) {
+        write_text(file, "\\");
+        write_text(file, change.name);
+    }
+    write_text(file, "\t");
+    if (change.kind == ChangeKind::profile_written) {
+        write_text(file, "[");
+        write_text(file, change.detail);
+        write_text(file, "]");
+        write_text(file, change.name);
+    } else {
+        write_text(file, named_below ? change.subject : change.detail);
+    }
+    char code[16];
+    wsprintfA(code, "\t%lu\r\n", error);
+    write_text(file, code);
+}
+
+ChangeObserver cut_points{cut_before, nullptr, nullptr};
+
+}  // namespace
+
+ChangeObserver test_build_observers{nullptr, trace_after, &cut_points};
 
 }  // namespace platform
 

@@ -1,18 +1,25 @@
-// Cut points, for the test build SETUP_CUT.EXE alone: the run ends before the
-// SETUP_CUT_AT-th call that changes a file, a profile or the registry (with
-// SETUP_CUT_MID set: in the middle of the SETUP_CUT_AT-th copy, half the file
-// written), as a power cut or an ended process would end it. In SETUP.EXE
-// every hook is empty.
+// The test build's observers of the change hook (platform/change_hook.h),
+// for SETUP_CUT.EXE alone; SETUP.EXE starts with none.
+//
+// Cut points: the run ends before the SETUP_CUT_AT-th change (with
+// SETUP_CUT_MID set: in the middle of the SETUP_CUT_AT-th copy, half the
+// file written), as a power cut or an ended process would end it.
+//
+// Change trace: with SETUP_CHANGE_TRACE naming a file, each change tried is
+// appended to it as one line once its result is known:
+//     kind TAB subject TAB source TAB error CR LF
+// the subject a path, or a key's path joined with the value's or sub key's
+// name by a backslash; the source the file copied or moved, the key's path
+// for a registry change, "[section]key" for a profile write; the error 0
+// when the change was made.
 #pragma once
 
 #ifdef SETUP_CUT_POINTS
 namespace platform {
-void cut_before_change();
-void cut_copy(const char* source, const char* target, bool fail_if_exists);
+struct ChangeObserver;
+extern ChangeObserver test_build_observers;
 }  // namespace platform
-#define SETUP_CUT_BEFORE_CHANGE() ::platform::cut_before_change()
-#define SETUP_CUT_COPY(source, target, fail) ::platform::cut_copy(source, target, fail)
+#define SETUP_FIRST_CHANGE_OBSERVER (&::platform::test_build_observers)
 #else
-#define SETUP_CUT_BEFORE_CHANGE() ((void)0)
-#define SETUP_CUT_COPY(source, target, fail) ((void)0)
+#define SETUP_FIRST_CHANGE_OBSERVER nullptr
 #endif

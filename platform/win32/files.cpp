@@ -2,15 +2,24 @@
 
 #include <windows.h>
 
-#include "platform/win32/cut_points.h"
+#include "platform/change_hook.h"
 
 namespace platform {
 
 unsigned long last_error() { return GetLastError(); }
 
+namespace {
+Change copy_change(const char* source, const char* target, bool fail_if_exists) {
+    return {.kind = ChangeKind::file_copied, .fail_if_exists = fail_if_exists, .subject = target,
+            .detail = source};
+}
+}  // namespace
+
 bool copy_file(const char* source, const char* target, bool fail_if_exists) {
-    SETUP_CUT_COPY(source, target, fail_if_exists);
-    return CopyFileA(source, target, fail_if_exists ? TRUE : FALSE) != FALSE;
+    const Change change = copy_change(source, target, fail_if_exists);
+    before_change(change);
+    return after_change_done(change,
+                             CopyFileA(source, target, fail_if_exists ? TRUE : FALSE));
 }
 
 namespace {
@@ -86,9 +95,9 @@ bool start_copy_worker() {
     return worker.thread != nullptr;
 }
 
-bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
-                         CopyProgress progress, void* context) {
-    SETUP_CUT_COPY(source, target, fail_if_exists);
+namespace {
+bool copy_reporting(const char* source, const char* target, bool fail_if_exists,
+                    CopyProgress progress, void* context) {
     CopyJob job{source, target, DWORD(fail_if_exists ? COPY_FILE_FAIL_IF_EXISTS : 0), 0, 0, 0, FALSE};
     std::uint64_t size = 0;
     // Without the worker the copy is made here, the caller not answering meanwhile.
@@ -103,20 +112,33 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
     SetLastError(job.error);
     return job.copied != FALSE;
 }
+}  // namespace
+
+bool copy_file_reporting(const char* source, const char* target, bool fail_if_exists,
+                         CopyProgress progress, void* context) {
+    const Change change = copy_change(source, target, fail_if_exists);
+    before_change(change);
+    return after_change_done(change,
+                             copy_reporting(source, target, fail_if_exists, progress, context));
+}
 
 bool move_file(const char* source, const char* target) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return MoveFileA(source, target) != FALSE;
+    const Change change{.kind = ChangeKind::file_moved, .subject = target, .detail = source};
+    before_change(change);
+    return after_change_done(change, MoveFileA(source, target));
 }
 
 bool move_file_replacing(const char* source, const char* target) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    const Change change{.kind = ChangeKind::file_replaced, .subject = target, .detail = source};
+    before_change(change);
+    return after_change_done(change,
+                             MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING));
 }
 
 bool delete_file(const char* path) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return DeleteFileA(path) != FALSE;
+    const Change change{.kind = ChangeKind::file_deleted, .subject = path};
+    before_change(change);
+    return after_change_done(change, DeleteFileA(path));
 }
 
 std::uint32_t get_file_attributes(const char* path) { return GetFileAttributesA(path); }
@@ -129,17 +151,20 @@ bool get_file_size(const char* path, std::uint64_t& size) {
 }
 
 bool set_file_attributes(const char* path, std::uint32_t attributes) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return SetFileAttributesA(path, attributes) != FALSE;
+    const Change change{.kind = ChangeKind::attributes_set, .subject = path};
+    before_change(change);
+    return after_change_done(change, SetFileAttributesA(path, attributes));
 }
 
 bool create_directory(const char* path) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return CreateDirectoryA(path, nullptr) != FALSE;
+    const Change change{.kind = ChangeKind::folder_made, .subject = path};
+    before_change(change);
+    return after_change_done(change, CreateDirectoryA(path, nullptr));
 }
 bool remove_directory(const char* path) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return RemoveDirectoryA(path) != FALSE;
+    const Change change{.kind = ChangeKind::folder_removed, .subject = path};
+    before_change(change);
+    return after_change_done(change, RemoveDirectoryA(path));
 }
 
 namespace {

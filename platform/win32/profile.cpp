@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/system_info.h"
-#include "platform/win32/cut_points.h"
+#include "platform/change_hook.h"
 
 namespace platform {
 
@@ -76,8 +76,12 @@ bool get_private_profile_section(const char* section, const char* file, ProfileS
 
 bool write_private_profile_string(const char* section, const char* key, const char* value,
                                   const char* file) {
-    if (section) SETUP_CUT_BEFORE_CHANGE();
-    return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+    // A flush alone changes nothing the hook would name (see change_hook.h).
+    if (!section) return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+    const Change change{.kind = ChangeKind::profile_written, .subject = file, .name = key,
+                        .detail = section, .text = value};
+    before_change(change);
+    return after_change_done(change, WritePrivateProfileStringA(section, key, value, file));
 }
 
 }  // namespace platform

@@ -1,30 +1,94 @@
 #include "platform/registry.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
+#include "platform/change_hook.h"
 #include "platform/system_library.h"
-#include "platform/win32/cut_points.h"
 
 namespace platform {
 
+namespace {
+
+// Only the roots the program opens keys below have a name of their own.
+const char* root_name(HKEY root) {
+    if (root == HKEY_CURRENT_USER) return "HKCU";
+    if (root == HKEY_LOCAL_MACHINE) return "HKLM";
+    return "HKEY";
+}
+
+void copy_path(char (&to)[kRegistryPathBuffer], const char* from) {
+    std::size_t i = 0;
+    for (; from[i] && i + 1 < kRegistryPathBuffer; ++i) to[i] = from[i];
+    to[i] = '\0';
+}
+
+}  // namespace
+
+RegistryKey::~RegistryKey() { reset(); }
+
+void RegistryKey::reset() {
+    if (key_) RegCloseKey(key_);
+    key_ = nullptr;
+    path_[0] = '\0';
+}
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept : key_(other.key_) {
+    copy_path(path_, other.path_);
+    other.key_ = nullptr;
+    other.path_[0] = '\0';
+}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+    if (this != &other) {
+        reset();
+        key_ = other.key_;
+        copy_path(path_, other.path_);
+        other.key_ = nullptr;
+        other.path_[0] = '\0';
+    }
+    return *this;
+}
+
 // A failed call may still have written to its key argument: only a key it
-// opened is kept.
-LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
+// opened is kept, and named after the parent's path (a root's name when
+// `parent_path` is null) and its own below it.
+LONG open_or_create(HKEY parent, const char* parent_path, const char* path, REGSAM access,
+                    bool create, RegistryKey& key) {
     key.reset();
+    if (!parent_path) parent_path = root_name(parent);
     HKEY opened;
-    LONG status = RegOpenKeyExA(root, path, 0, access, &opened);
-    if (status == ERROR_SUCCESS) key = RegistryKey(opened);
+    LONG status = ERROR_SUCCESS;
+    if (create) {
+        const Change change{.kind = ChangeKind::key_created, .subject = parent_path, .name = path};
+        before_change(change);
+        status = after_change_status(
+            change, RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                    nullptr, &opened, nullptr));
+    } else {
+        status = RegOpenKeyExA(parent, path, 0, access, &opened);
+    }
+    if (status != ERROR_SUCCESS) return status;
+    key.key_ = opened;
+    std::size_t n = 0;
+    // A null path opens the parent again, as the system allows.
+    for (const char* part : {parent_path, path ? "\\" : "", path ? path : ""})
+        while (*part && n + 1 < kRegistryPathBuffer) key.path_[n++] = *part++;
+    key.path_[n] = '\0';
     return status;
 }
 
-LONG reg_create_key_ex(HKEY parent, const char* path, REGSAM access, RegistryKey& key) {
-    SETUP_CUT_BEFORE_CHANGE();
-    key.reset();
-    HKEY created;
-    LONG status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                  nullptr, &created, nullptr);
-    if (status == ERROR_SUCCESS) key = RegistryKey(created);
-    return status;
+LONG reg_open_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
+    return open_or_create(root, nullptr, path, access, false, key);
+}
+
+LONG reg_create_key_ex(HKEY root, const char* path, REGSAM access, RegistryKey& key) {
+    return open_or_create(root, nullptr, path, access, true, key);
+}
+
+LONG reg_create_key_ex(const RegistryKey& parent, const char* path, REGSAM access,
+                       RegistryKey& key) {
+    return open_or_create(parent.get(), parent.path(), path, access, true, key);
 }
 
 LONG reg_query_value_ex(HKEY key, const char* name, DWORD* type, void* data, DWORD* size) {
@@ -49,12 +113,15 @@ LONG RegistryKey::query_value_bytes(const char* name, unsigned char*& bytes, DWO
     return ERROR_SUCCESS;
 }
 
-LONG reg_set_value_ex(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+LONG reg_set_value_ex(const RegistryKey& key, const char* name, DWORD type, const void* data,
+                      DWORD size) {
+    const Change change{.kind = ChangeKind::value_set, .subject = key.path(), .name = name};
+    before_change(change);
+    return after_change_status(
+        change, RegSetValueExA(key.get(), name, 0, type, static_cast<const BYTE*>(data), size));
 }
 
-LONG reg_set_dword_value(HKEY key, const char* name, std::uint32_t value) {
+LONG reg_set_dword_value(const RegistryKey& key, const char* name, std::uint32_t value) {
     const unsigned char data[4] = {static_cast<unsigned char>(value),
                                    static_cast<unsigned char>(value >> 8),
                                    static_cast<unsigned char>(value >> 16),
@@ -62,8 +129,8 @@ LONG reg_set_dword_value(HKEY key, const char* name, std::uint32_t value) {
     return reg_set_value_ex(key, name, REG_DWORD, data, sizeof data);
 }
 
-LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
-    SETUP_CUT_BEFORE_CHANGE();
+namespace {
+LONG set_text_value_932(HKEY key, const char* name, const char* text) {
     int n = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
     int names = MultiByteToWideChar(932, 0, name, -1, nullptr, 0);
     if (n <= 0 || names <= 0) return ERROR_NO_UNICODE_TRANSLATION;
@@ -77,16 +144,26 @@ LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
     std::free(wide);
     return status;
 }
+}  // namespace
+
+LONG reg_set_text_value_932(const RegistryKey& key, const char* name, const char* text) {
+    const Change change{.kind = ChangeKind::value_set, .subject = key.path(), .name = name,
+                        .text = text};
+    before_change(change);
+    return after_change_status(change, set_text_value_932(key.get(), name, text));
+}
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
-LONG reg_delete_key(HKEY root, const char* path) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return RegDeleteKeyA(root, path);
+LONG reg_delete_key(const RegistryKey& parent, const char* path) {
+    const Change change{.kind = ChangeKind::key_deleted, .subject = parent.path(), .name = path};
+    before_change(change);
+    return after_change_status(change, RegDeleteKeyA(parent.get(), path));
 }
-LONG reg_delete_value(HKEY key, const char* name) {
-    SETUP_CUT_BEFORE_CHANGE();
-    return RegDeleteValueA(key, name);
+LONG reg_delete_value(const RegistryKey& key, const char* name) {
+    const Change change{.kind = ChangeKind::value_deleted, .subject = key.path(), .name = name};
+    before_change(change);
+    return after_change_status(change, RegDeleteValueA(key.get(), name));
 }
 
 bool has_64_bit_registry_view() {

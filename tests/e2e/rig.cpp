@@ -734,7 +734,6 @@ std::string dword_bytes(std::uint32_t value) {
     return std::string(reinterpret_cast<const char*>(&value), 4);
 }
 
-namespace {
 void snapshot_key(HKEY root, const std::string& prefix, const std::string& key, RegSnapshot& out) {
     HKEY k;
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return;
@@ -755,7 +754,6 @@ void snapshot_key(HKEY root, const std::string& prefix, const std::string& key, 
     }
     RegCloseKey(k);
 }
-}  // namespace
 
 RegSnapshot snapshot_registry() {
     RegSnapshot s;

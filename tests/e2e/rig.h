@@ -122,6 +122,8 @@ struct RegValue {
 };
 using RegSnapshot = std::map<std::string, RegValue>;  // "key\\value" -> value
 RegSnapshot snapshot_registry();  // the editor's, the records', the uninstall entry
+// One key with its values and sub keys into `out`, named `prefix` + key.
+void snapshot_key(HKEY root, const std::string& prefix, const std::string& key, RegSnapshot& out);
 bool read_value(HKEY root, const std::string& key, const std::string& name, RegValue& out);
 void set_value(HKEY root, const std::string& key, const std::string& name, DWORD type,
                const std::string& data);
