@@ -266,6 +266,96 @@ void reuse_recorded_slots(SetupContext& context) {
     context.slot_choice = reused;
 }
 
+// The menu entries of a version's macros, as its package file names them.
+struct VersionEntries {
+    char paths[kMaxEntries][kPathBuffer];
+    char titles[kMaxEntries][kTitleBuffer];
+    MenuEntry entries[kMaxEntries];
+    int count = 0;
+};
+
+void read_version_entries(const Package& package, VersionEntries& out) {
+    const SectionReader macros = package.section(kSectionInstallMacros);
+    out.count = count_entries(macros);
+    if (out.count > kMaxEntries) out.count = kMaxEntries;
+    for (int n = 1; n <= out.count; ++n) {
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char* path = out.paths[n - 1];
+        char* title = out.titles[n - 1];
+        path[0] = title[0] = '\0';
+        // A path that does not fit was never put into the menu.
+        if (resolve_target_path(macros, keys.file, keys.path, out.paths[n - 1]) ==
+            EntryStatus::resolved)
+            read_macro_title(macros, keys, out.titles[n - 1]);
+        else
+            path[0] = '\0';
+        out.entries[n - 1] = {path, title};
+    }
+}
+
+bool same_bytes(const ByteString& a, const ByteString& b) {
+    return a.length == b.length && (a.length == 0 || std::memcmp(a.bytes, b.bytes, a.length) == 0);
+}
+
+// What an update does with the menu, worked out in memory before any copy,
+// while the package file copy still holds the version it replaces: each
+// macro of the new version takes the slot of its number where that still
+// holds the package's own entry, the slots of dropped macros are emptied,
+// and the group name follows the version (registration/menu_slots.h).
+struct UpdatedMenu {
+    SlotChoice slots;
+    bool list_changed = false;
+    bool names_changed = false;
+};
+
+UpdatedMenu follow_update_in_menu(SetupContext& context) {
+    UpdatedMenu updated;
+    if (context.mode != SetupMode::update) return updated;
+    std::array<unsigned, 10> recorded{};
+    for (int k = 1; k <= kMaxEntries; ++k)
+        recorded[std::size_t(k - 1)] = read_recorded_slot(context.record_key_path, k);
+    const Package copy(context.package_copy_path), package(context.package_path);
+    VersionEntries before, after;
+    read_version_entries(copy, before);
+    read_version_entries(package, after);
+    ByteString list;
+    if (!byte_string_assign(list, context.macro_list.bytes, context.macro_list.length))
+        return updated;
+    updated.slots = follow_update(list, recorded, before.entries, before.count, after.entries,
+                                  after.count);
+    updated.list_changed = !same_bytes(list, context.macro_list);
+    context.macro_list = static_cast<ByteString&&>(list);
+    char old_name[kGroupNameBuffer], new_name[kGroupNameBuffer];
+    copy.read_group_name(old_name);
+    package.read_group_name(new_name);
+    updated.names_changed =
+        follow_group_name(context.group_names, updated.slots.group, old_name, new_name);
+    return updated;
+}
+
+// The update's menu and, right after it, the record of its slots; values
+// left as they were are not written. Before the package file copy is
+// replaced: a run cut off here is an update again, and finds its own
+// entries in the slots now recorded. False after the message that the key
+// cannot be opened for writing.
+bool write_updated_menu(SetupContext& context, const UpdatedMenu& updated,
+                        const InstallRecordKeys& record) {
+    if ((updated.list_changed && !store_macro_list(context.macro_list)) ||
+        (updated.names_changed && !store_group_name_table(context.group_names))) {
+        show_box(text_menu_key_not_opened, MB_ICONERROR);
+        return false;
+    }
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        int slot = updated.slots.slots[std::size_t(n - 1)];
+        if (slot != 0) {
+            record_macro_slot(record, n, std::uint32_t(slot));
+        } else {
+            forget_macro_slot(record, n);
+        }
+    }
+    return true;
+}
+
 // "Amacro", then "MacroGroup" when the package has a group. False after the
 // message that the key cannot be opened for writing.
 bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
@@ -294,6 +384,7 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 
 void install_package(SetupContext& context, const FolderSources& folders) {
     reuse_recorded_slots(context);
+    const UpdatedMenu updated = follow_update_in_menu(context);
     const InstallPlan plan = plan_install(context.mode == SetupMode::update,
                                           context.pass_state.files_only, context.slot_choice.group);
     // The medium may have been taken out since the confirmation.
@@ -330,6 +421,8 @@ void install_package(SetupContext& context, const FolderSources& folders) {
                      false) == Copying::run_over)
         return end_early(progress, record);
     show_progress_now(progress);
+    if (context.mode == SetupMode::update && !write_updated_menu(context, updated, record))
+        return end_early(progress, record);
 
     // Read before the copy below replaces the file that holds it.
     std::uint32_t users = Package(context.package_copy_path).read_installed_users();

@@ -33,12 +33,13 @@ void remove_recorded_entries(SetupContext& context) {
     const SectionReader macros = Package(context.package_copy_path).section(kSectionInstallMacros);
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
-        if (slot == 0) return;
         EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
         EntryStatus status = resolve_target_path(macros, keys.file, keys.path, menu_path);
         if (status == EntryStatus::missing) return;
+        // An update found no place for this macro: nothing of it is in the menu.
+        if (slot == 0) continue;
         // Too long to have been put into the menu: nothing there to match.
         if (status != EntryStatus::resolved) continue;
         char title[kTitleBuffer];
@@ -84,7 +85,11 @@ void show_removal_done(const SetupContext& context) {
 }
 
 bool clear_package_group(SetupContext& context) {
-    int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
+    // The first slot recorded: an update may have found no place for macro 1.
+    std::uint32_t first = 0;
+    for (int n = 1; n <= kMaxEntries && first == 0; ++n)
+        first = read_recorded_slot(context.record_key_path, n);
+    int group = group_of_slot(first);
     if (group == 0) return true;  // main menu, or no slot recorded
     char name[kGroupNameBuffer];
     Package(context.package_copy_path).read_group_name(name);

@@ -78,6 +78,13 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
     platform::reg_set_dword_value(record.record_key.get(), name, slot);
 }
 
+void forget_macro_slot(const InstallRecordKeys& record, int macro_index) {
+    if (record.status != ERROR_SUCCESS) return;
+    ValueName name;
+    numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
+    platform::reg_delete_value(record.record_key.get(), name);
+}
+
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
     platform::reg_set_dword_value(record.record_key.get(), kVersionValue, version);

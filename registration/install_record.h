@@ -24,6 +24,9 @@ std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* val
 void install_record_path(const char* internal_name, char (&out)[kRecordKeyBuffer]);
 InstallRecordKeys create_install_record(const char* internal_name);
 void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::uint32_t slot);
+// Drops the slot value of macro N: an update whose version has no place for
+// it in the menu, or no macro N at all.
+void forget_macro_slot(const InstallRecordKeys& record, int macro_index);
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version);
 void close_install_record(InstallRecordKeys& record);
 // What an install counted the users counter up to, or an uninstall down to,
