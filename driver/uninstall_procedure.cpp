@@ -78,9 +78,14 @@ bool count_down_once(const SetupContext& context, std::uint32_t& users) {
 
 }  // namespace
 
-void show_removal_done(const SetupContext& context) {
-    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
+void show_removal_done(const SetupContext& context, const Leftovers* shared) {
+    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail +
+              sizeof text_removal_shared_kept + sizeof Leftovers::text];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
+    if (shared && shared->count != 0) {
+        append_text(done, text_removal_shared_kept);
+        append_text(done, shared->text);
+    }
     show_uninstall_notice(context.instance, done);
 }
 
@@ -142,8 +147,13 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
         show_uninstall_notice(context.instance, text_files_kept);
         return PassResult::run_over;
     }
+    // A file another installed package lists too stays for the last of them.
+    SharedFiles shared;
+    collect_shared_files(context, folders, shared);
+    Leftovers kept_for_others;
     Leftovers leftovers;
-    if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers))
+    if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers,
+                             {&shared, &kept_for_others}))
         return left_for_later(context, text_removal_left_head, leftovers.text);
     // Nothing of the package is left but its copy: a program copy run again
     // after a cut here finds the copy alone and finishes by deleting it.
@@ -151,7 +161,7 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
     if (!remove_package_copy(context.package_copy_path, leftovers))
         return left_for_later(context, text_removal_left_head, leftovers.text);
 
-    show_removal_done(context);
+    show_removal_done(context, &kept_for_others);
     return PassResult::run_over;
 }
 

@@ -62,6 +62,8 @@ LONG reg_set_dword_value(HKEY key, const char* name, std::uint32_t value);
 // text reads the same whatever the system's ANSI code page is.
 LONG reg_set_text_value_932(HKEY key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
+// RegEnumKeyExA: the name of subkey `index` into `out` (`size` bytes).
+LONG reg_enum_key(HKEY key, DWORD index, char* out, DWORD size);
 LONG reg_delete_key(HKEY root, const char* path);
 LONG reg_delete_value(HKEY key, const char* name);
 

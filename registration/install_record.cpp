@@ -124,6 +124,12 @@ std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index) {
     return read_record_dword(record_key_path, name);
 }
 
+bool recorded_package_name(unsigned index, char (&out)[kInternalNameBuffer]) {
+    platform::RegistryKey parent;
+    return open_record_parent(parent) &&
+           platform::reg_enum_key(parent.get(), DWORD(index), out, sizeof out) == ERROR_SUCCESS;
+}
+
 void delete_install_record(const char* record_key_path) {
     // A path that names no package would name the key that holds every
     // package's record (and Windows 95 deletes a key with its subkeys).

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "package/package_file.h"
 #include "platform/registry.h"
 
 namespace setup {
@@ -42,5 +43,9 @@ void forget_count(const InstallRecordKeys& record, Count count);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);
+// The InternalName of record `index` under the records' parent key, for
+// each package installed for this user (or cut off on its way in or out);
+// false past the last.
+bool recorded_package_name(unsigned index, char (&out)[kInternalNameBuffer]);
 
 }  // namespace setup

@@ -104,6 +104,15 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
     return job.copied != FALSE;
 }
 
+bool create_new_file(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 bool move_file(const char* source, const char* target) {
     SETUP_CUT_BEFORE_CHANGE();
     return MoveFileA(source, target) != FALSE;

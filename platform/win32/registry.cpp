@@ -79,6 +79,9 @@ LONG reg_set_text_value_932(HKEY key, const char* name, const char* text) {
 }
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
+LONG reg_enum_key(HKEY key, DWORD index, char* out, DWORD size) {
+    return RegEnumKeyExA(key, index, out, &size, nullptr, nullptr, nullptr, nullptr);
+}
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
 LONG reg_delete_key(HKEY root, const char* path) {
     SETUP_CUT_BEFORE_CHANGE();
