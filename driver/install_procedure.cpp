@@ -344,13 +344,14 @@ void read_version_entries(const Package& package, VersionEntries& out) {
         EntryKeys keys = entry_keys(std::uint32_t(n));
         char* path = out.paths[n - 1];
         char* title = out.titles[n - 1];
-        path[0] = title[0] = '\0';
-        // A path that does not fit was never put into the menu.
+        title[0] = '\0';
+        // A path that does not fit was never put into the menu: no entry.
         if (resolve_target_path(macros, keys.file, keys.path, out.paths[n - 1]) ==
-            EntryStatus::resolved)
+            EntryStatus::resolved) {
             read_macro_title(macros, keys, out.titles[n - 1]);
-        else
+        } else {
             path[0] = '\0';
+        }
         out.entries[n - 1] = {path, title};
     }
 }

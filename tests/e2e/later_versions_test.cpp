@@ -98,6 +98,8 @@ protected:
     std::string macros_;
 };
 
+// Version 1 has A, B and C; version 2 keeps A, renames B to B2 and drops C;
+// version 3 renames A to A3 and adds E.
 TEST_F(LaterVersions, RenamedAndDroppedMacrosFollowAndTheUninstallLeavesTheMenuAsBefore) {
     const std::string v1 =
         package(1, version(1, {{"A.MAC", "ﾏｸﾛA"}, {"B.MAC", "ﾏｸﾛB"}, {"C.MAC", "ﾏｸﾛC"}}, "ﾃｽﾄ"),
@@ -108,6 +110,11 @@ TEST_F(LaterVersions, RenamedAndDroppedMacrosFollowAndTheUninstallLeavesTheMenuA
         package(2, version(2, {{"A.MAC", "ﾏｸﾛA"}, {"B2.MAC", "ﾏｸﾛB2"}}, "ﾃｽﾄ 2",
                            "[UnInstall Files]\r\nFileName1=B.MAC\r\nFileName2=C.MAC\r\n"),
                 {"A.MAC", "B2.MAC"});
+    const std::string v3 = package(
+        3, version(3, {{"A3.MAC", "ﾏｸﾛA3"}, {"B2.MAC", "ﾏｸﾛB2"}, {"E.MAC", "ﾏｸﾛE"}}, "ﾃｽﾄ 2",
+                   "[UnInstall Files]\r\nFileName1=A.MAC\r\nFileName2=B.MAC\r\n"
+                   "FileName3=C.MAC\r\n"),
+        {"A3.MAC", "B2.MAC", "E.MAC"});
     const World before = world();
     install(v1);
     EXPECT_EQ(menu(), macro_list_with({{1, {kOwn, "自前"}},
@@ -122,6 +129,14 @@ TEST_F(LaterVersions, RenamedAndDroppedMacrosFollowAndTheUninstallLeavesTheMenuA
     EXPECT_EQ(groups(), group_table_with({{1, "使用中"}, {2, "ﾃｽﾄ 2"}}));
     EXPECT_EQ(recorded_slots(), (std::map<int, std::uint32_t>{{1, 21}, {2, 22}}));
     EXPECT_EQ(read_file(macros_ + "\\A.MAC"), "A.MAC 2");
+
+    // A third version renames A and brings a third macro again.
+    install(v3);
+    EXPECT_EQ(menu(), macro_list_with({{1, {kOwn, "自前"}},
+                                       {21, {"A3.MAC", "ﾏｸﾛA3"}},
+                                       {22, {"B2.MAC", "ﾏｸﾛB2"}},
+                                       {23, {"E.MAC", "ﾏｸﾛE"}}}));
+    EXPECT_EQ(recorded_slots(), (std::map<int, std::uint32_t>{{1, 21}, {2, 22}, {3, 23}}));
 
     uninstall();
     EXPECT_EQ(world(), with_kept(before));
