@@ -134,10 +134,14 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
-# the messages that name what a run could not do. 1 KiB more for the change
-# hook (platform/change_hook.h): each changing call tells it before and
-# after, and registry keys keep the path they were opened with.
-set(SETUP_SIZE_LIMIT 77312)
+# the messages that name what a run could not do. Then for the change hook
+# (platform/change_hook.h): each changing call tells it before and after,
+# and registry keys keep the path they were opened with. Then for later
+# versions and for files that are not the package's alone: an update's menu
+# that follows the new version, the files the copy notes as the user's, the
+# other installed packages' files looked up at the uninstall, and the
+# temporary copy's own name, made new and noted for a cut-off run.
+set(SETUP_SIZE_LIMIT 90000)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)

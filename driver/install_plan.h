@@ -12,9 +12,14 @@ struct InstallPlan {
     bool count_install;     // the InstalledUsers count goes up by 1
 };
 
-// `group` is the slot choice's group number (0 main menu, 1..7, 8 no room).
+struct InstallKind {
+    bool update;      // an earlier version is installed
+    bool files_only;  // the user agreed to an install without menu entries
+    int group;        // the slot choice's group number (0 main menu, 1..7, 8 no room)
+};
+
 // A full install whose choice has no room puts nothing into the menu, as a
-// files-only install.
-InstallPlan plan_install(bool update, bool files_only, int group);
+// files-only install. An update's menu is its own (follow_update).
+InstallPlan plan_install(const InstallKind& kind);
 
 }  // namespace setup

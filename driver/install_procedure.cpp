@@ -182,29 +182,86 @@ void enter_macro(SetupContext& context, const InstallRecordKeys& record,
 
 enum class Copying { done, run_over };
 
-// Copies entries 1..count of a section, the progress advanced before each;
-// macro entries get their menu entries when `menu_entries` is set.
+// The progress window and where the copies stand in it.
+struct Progress {
+    HWND window;
+    int done;
+    int total;
+};
+
+// Which section a pass of copies goes over, how many entries, and whether
+// its macros get their menu entries.
+enum class Section { macros, files };
+struct SectionCopies {
+    Section section;
+    int count;
+    bool menu_entries;
+};
+
+// True when the package file copy being replaced counts the file at
+// `target` as the package's: it lists it, and not as the user's. The
+// package's own description file, set up from where its copy goes, has no
+// earlier copy to ask.
+bool was_package_file(const SetupContext& context, const FolderSources& folders,
+                      const char* target) {
+    if (names_one_file(context.package_path, context.package_copy_path)) return false;
+    const Package copy(context.package_copy_path);
+    const UsersEntries users = copy.read_users_entries();
+    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
+        const SectionReader entries = copy.section(name);
+        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
+        int count = count_entries(entries);
+        for (int n = 1; n <= count; ++n) {
+            if (theirs & (1u << (n - 1))) continue;
+            EntryKeys keys = entry_keys(std::uint32_t(n));
+            char listed[kPathBuffer];
+            if (resolve_target_path(entries, keys.file, keys.path, listed) ==
+                    EntryStatus::resolved &&
+                expand_in_macro_folder(listed, folders) && same_path_text(listed, target))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A file the copy did not write (kept, or the source itself) is the user's,
+// unless an earlier install of the package wrote it.
+bool is_users_file(const SetupContext& context, const FolderSources& folders,
+                   const SectionReader& entries, const EntryKeys& keys) {
+    char target[kPathBuffer];
+    return resolve_target_path(entries, keys.file, keys.path, target) != EntryStatus::resolved ||
+           !expand_in_macro_folder(target, folders) ||
+           !was_package_file(context, folders, target);
+}
+
+// Copies the entries of a section, the progress advanced before each;
+// macro entries get their menu entries when asked to. Sets bit N-1 of
+// `users` for each entry N whose file is the user's.
 Copying copy_section(SetupContext& context, const FolderSources& folders,
-                     const InstallRecordKeys& record, HWND progress, int& done, int total,
-                     bool macros, int count, bool menu_entries) {
+                     const InstallRecordKeys& record, Progress& progress,
+                     const SectionCopies& copies, std::uint16_t& users) {
+    bool macros = copies.section == Section::macros;
     const SectionReader entries = Package(context.package_path)
                                       .section(macros ? kSectionInstallMacros : kSectionInstallFiles);
-    for (int n = 1; n <= count; ++n) {
-        ++done;
-        advance_progress(progress, done, total);
+    for (int n = 1; n <= copies.count; ++n) {
+        ++progress.done;
+        advance_progress(progress.window, progress.done, progress.total);
         EntryKeys keys = entry_keys(std::uint32_t(n));
         CopyOutcome outcome =
             copy_entry(context.instance, entries, keys.file, keys.path, context.source_folder,
-                       folders, context.overwrite_all, progress);
+                       folders, context.overwrite_all, progress.window);
         // A missing macro entry ends the run; a missing file entry ends the files.
         if (outcome == CopyOutcome::entry_missing && !macros) return Copying::done;
         // Counted when the pass read the package: the file is gone or changed since.
         if (outcome == CopyOutcome::entry_missing) {
-            show_progress_now(progress);
+            show_progress_now(progress.window);
             show_box(text_package_unreadable, MB_ICONWARNING);
         }
         if (stops_copying(outcome)) return Copying::run_over;
-        if (menu_entries) enter_macro(context, record, entries, n, keys);
+        if ((outcome == CopyOutcome::kept || outcome == CopyOutcome::same_file) &&
+            is_users_file(context, folders, entries, keys))
+            users = std::uint16_t(users | (1u << (n - 1)));
+        if (copies.menu_entries) enter_macro(context, record, entries, n, keys);
     }
     return Copying::done;
 }
@@ -218,9 +275,11 @@ bool report_uninstall_copy_failure(const char* copy) {
 
 // The program and the package description file beside their copies in the
 // uninstall info folder, the description's copy with the counter `users`
-// carried over from the copy it replaces. Without either copy the package
-// could not be uninstalled: false after the message that says so.
-bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
+// carried over from the copy it replaces and the files that are the user's
+// (`owners`). Without either copy the package could not be uninstalled:
+// false after the message that says so.
+bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users,
+                            UsersEntries owners) {
     if (!names_one_file(context.program_path, context.program_copy_path)) {
         if (!copy_into_place(context.program_path, context.program_copy_path, true))
             return report_uninstall_copy_failure(context.program_copy_path);
@@ -230,9 +289,12 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users) {
     const char* source = names_one_file(context.package_path, context.package_copy_path)
                              ? context.package_copy_path
                              : context.package_path;
-    // A copy that holds the count already goes in byte for byte as it is.
-    bool placed = Package(source).read_installed_users() != users
-                      ? copy_with_installed_users(source, context.package_copy_path, users)
+    owners.copy = source == context.package_copy_path;
+    // A copy that holds the count and the owners already goes in byte for
+    // byte as it is.
+    bool placed = Package(source).read_installed_users() != users ||
+                          !(Package(source).read_users_entries() == owners)
+                      ? copy_with_installed_users(source, context.package_copy_path, users, &owners)
                       : source == context.package_copy_path ||
                             copy_into_place(source, context.package_copy_path, true);
     if (!placed) return report_uninstall_copy_failure(context.package_copy_path);
@@ -266,6 +328,97 @@ void reuse_recorded_slots(SetupContext& context) {
     context.slot_choice = reused;
 }
 
+// The menu entries of a version's macros, as its package file names them.
+struct VersionEntries {
+    char paths[kMaxEntries][kPathBuffer];
+    char titles[kMaxEntries][kTitleBuffer];
+    MenuEntry entries[kMaxEntries];
+    int count = 0;
+};
+
+void read_version_entries(const Package& package, VersionEntries& out) {
+    const SectionReader macros = package.section(kSectionInstallMacros);
+    out.count = count_entries(macros);
+    if (out.count > kMaxEntries) out.count = kMaxEntries;
+    for (int n = 1; n <= out.count; ++n) {
+        EntryKeys keys = entry_keys(std::uint32_t(n));
+        char* path = out.paths[n - 1];
+        char* title = out.titles[n - 1];
+        title[0] = '\0';
+        // A path that does not fit was never put into the menu: no entry.
+        if (resolve_target_path(macros, keys.file, keys.path, out.paths[n - 1]) ==
+            EntryStatus::resolved) {
+            read_macro_title(macros, keys, out.titles[n - 1]);
+        } else {
+            path[0] = '\0';
+        }
+        out.entries[n - 1] = {path, title};
+    }
+}
+
+bool same_bytes(const ByteString& a, const ByteString& b) {
+    return a.length == b.length && (a.length == 0 || std::memcmp(a.bytes, b.bytes, a.length) == 0);
+}
+
+// What an update does with the menu, worked out in memory before any copy,
+// while the package file copy still holds the version it replaces: each
+// macro of the new version takes the slot of its number where that still
+// holds the package's own entry, the slots of dropped macros are emptied,
+// and the group name follows the version (registration/menu_slots.h).
+struct UpdatedMenu {
+    SlotChoice slots;
+    bool list_changed = false;
+    bool names_changed = false;
+};
+
+UpdatedMenu follow_update_in_menu(SetupContext& context) {
+    UpdatedMenu updated;
+    if (context.mode != SetupMode::update) return updated;
+    std::array<unsigned, 10> recorded{};
+    for (int k = 1; k <= kMaxEntries; ++k)
+        recorded[std::size_t(k - 1)] = read_recorded_slot(context.record_key_path, k);
+    const Package copy(context.package_copy_path), package(context.package_path);
+    VersionEntries before, after;
+    read_version_entries(copy, before);
+    read_version_entries(package, after);
+    ByteString list;
+    if (!byte_string_assign(list, context.macro_list.bytes, context.macro_list.length))
+        return updated;
+    updated.slots = follow_update(list, recorded, before.entries, before.count, after.entries,
+                                  after.count);
+    updated.list_changed = !same_bytes(list, context.macro_list);
+    context.macro_list = static_cast<ByteString&&>(list);
+    char old_name[kGroupNameBuffer], new_name[kGroupNameBuffer];
+    copy.read_group_name(old_name);
+    package.read_group_name(new_name);
+    updated.names_changed =
+        follow_group_name(context.group_names, updated.slots.group, old_name, new_name);
+    return updated;
+}
+
+// The update's menu and, right after it, the record of its slots; values
+// left as they were are not written. Before the package file copy is
+// replaced: a run cut off here is an update again, and finds its own
+// entries in the slots now recorded. False after the message that the key
+// cannot be opened for writing.
+bool write_updated_menu(SetupContext& context, const UpdatedMenu& updated,
+                        const InstallRecordKeys& record) {
+    if ((updated.list_changed && !store_macro_list(context.macro_list)) ||
+        (updated.names_changed && !store_group_name_table(context.group_names))) {
+        show_box(text_menu_key_not_opened, MB_ICONERROR);
+        return false;
+    }
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        int slot = updated.slots.slots[std::size_t(n - 1)];
+        if (slot != 0) {
+            record_macro_slot(record, n, std::uint32_t(slot));
+        } else {
+            forget_macro_slot(record, n);
+        }
+    }
+    return true;
+}
+
 // "Amacro", then "MacroGroup" when the package has a group. False after the
 // message that the key cannot be opened for writing.
 bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
@@ -294,8 +447,10 @@ void end_early(HWND progress, InstallRecordKeys& record) {
 
 void install_package(SetupContext& context, const FolderSources& folders) {
     reuse_recorded_slots(context);
-    const InstallPlan plan = plan_install(context.mode == SetupMode::update,
-                                          context.pass_state.files_only, context.slot_choice.group);
+    const UpdatedMenu updated = follow_update_in_menu(context);
+    const InstallPlan plan = plan_install({.update = context.mode == SetupMode::update,
+                                           .files_only = context.pass_state.files_only,
+                                           .group = context.slot_choice.group});
     // The medium may have been taken out since the confirmation.
     char head[1];
     std::size_t read = 0;
@@ -318,22 +473,28 @@ void install_package(SetupContext& context, const FolderSources& folders) {
     int total = std::uint16_t(macro_count + file_count);
     // The copies' thread gets going while the window opens.
     platform::start_copy_worker();
-    HWND progress = open_progress_window(context.instance, std::uint16_t(total));
-    int done = 0;
+    Progress copying{open_progress_window(context.instance, std::uint16_t(total)), 0, total};
+    HWND progress = copying.window;
 
-    if (copy_section(context, folders, record, progress, done, total, true, macro_count,
-                     plan.menu_entries) == Copying::run_over)
+    UsersEntries owners;
+    if (copy_section(context, folders, record, copying,
+                     {.section = Section::macros, .count = macro_count,
+                      .menu_entries = plan.menu_entries},
+                     owners.macros) == Copying::run_over)
         return end_early(progress, record);
     // An overwrite-all answer holds for the rest of its own section only.
     context.overwrite_all = false;
-    if (copy_section(context, folders, record, progress, done, total, false, file_count,
-                     false) == Copying::run_over)
+    if (copy_section(context, folders, record, copying,
+                     {.section = Section::files, .count = file_count, .menu_entries = false},
+                     owners.files) == Copying::run_over)
         return end_early(progress, record);
     show_progress_now(progress);
+    if (context.mode == SetupMode::update && !write_updated_menu(context, updated, record))
+        return end_early(progress, record);
 
     // Read before the copy below replaces the file that holds it.
     std::uint32_t users = Package(context.package_copy_path).read_installed_users();
-    if (!leave_uninstall_copies(context, users)) return end_early(progress, record);
+    if (!leave_uninstall_copies(context, users, owners)) return end_early(progress, record);
 
     if (plan.write_menu) {
         if (!write_menu_settings(context, plan)) return end_early(progress, record);

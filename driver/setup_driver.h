@@ -43,8 +43,16 @@ void install_package(SetupContext& context, const FolderSources& folders);
 // another package (another InternalName). The run then writes nothing.
 bool refuse_copy_of_other_package(const SetupContext& context);
 
-// The notice that the removal is complete, naming the program copy.
-void show_removal_done(const SetupContext& context);
+// The notice that the removal is complete, naming the program copy, and
+// with `shared` the files left for the other packages that list them.
+struct Leftovers;
+void show_removal_done(const SetupContext& context, const Leftovers* shared = nullptr);
+
+// The files that the other packages installed for this user list
+// (driver/other_packages.cpp), expanded with this pass's folders.
+struct SharedFiles;
+void collect_shared_files(const SetupContext& context, const FolderSources& folders,
+                          SharedFiles& shared);
 
 // The package's entry in the system's list of installed programs of the
 // current user: written after an install or update, removed with the record.

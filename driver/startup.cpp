@@ -8,6 +8,7 @@
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "registration/settings_store.h"
+#include "transfer/file_placement.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
 
@@ -140,6 +141,7 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
     } else if (!take_run_lock(context)) {
         show_box(text_another_setup_running, MB_ICONWARNING);
     } else {
+        finish_cut_off_copy();
         run_passes(context, parameter_text);
     }
     return 0;

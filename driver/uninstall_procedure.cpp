@@ -33,12 +33,13 @@ void remove_recorded_entries(SetupContext& context) {
     const SectionReader macros = Package(context.package_copy_path).section(kSectionInstallMacros);
     for (int n = 1; n <= kMaxEntries; ++n) {
         std::uint32_t slot = read_recorded_slot(context.record_key_path, n);
-        if (slot == 0) return;
         EntryKeys keys = entry_keys(std::uint32_t(n));
         // The menu path is the unexpanded target path, as the install wrote it.
         char menu_path[kPathBuffer];
         EntryStatus status = resolve_target_path(macros, keys.file, keys.path, menu_path);
         if (status == EntryStatus::missing) return;
+        // An update found no place for this macro: nothing of it is in the menu.
+        if (slot == 0) continue;
         // Too long to have been put into the menu: nothing there to match.
         if (status != EntryStatus::resolved) continue;
         char title[kTitleBuffer];
@@ -77,14 +78,23 @@ bool count_down_once(const SetupContext& context, std::uint32_t& users) {
 
 }  // namespace
 
-void show_removal_done(const SetupContext& context) {
-    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail];
+void show_removal_done(const SetupContext& context, const Leftovers* shared) {
+    char done[sizeof text_removal_done_head + kPathBuffer + sizeof text_removal_done_tail +
+              sizeof text_removal_shared_kept + sizeof Leftovers::text];
     join_texts(done, {text_removal_done_head, context.program_copy_path, text_removal_done_tail});
+    if (shared && shared->count != 0) {
+        append_text(done, text_removal_shared_kept);
+        append_text(done, shared->text);
+    }
     show_uninstall_notice(context.instance, done);
 }
 
 bool clear_package_group(SetupContext& context) {
-    int group = group_of_slot(read_recorded_slot(context.record_key_path, 1));
+    // The first slot recorded: an update may have found no place for macro 1.
+    std::uint32_t first = 0;
+    for (int n = 1; n <= kMaxEntries && first == 0; ++n)
+        first = read_recorded_slot(context.record_key_path, n);
+    int group = group_of_slot(first);
     if (group == 0) return true;  // main menu, or no slot recorded
     char name[kGroupNameBuffer];
     Package(context.package_copy_path).read_group_name(name);
@@ -137,8 +147,13 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
         show_uninstall_notice(context.instance, text_files_kept);
         return PassResult::run_over;
     }
+    // A file another installed package lists too stays for the last of them.
+    SharedFiles shared;
+    collect_shared_files(context, folders, shared);
+    Leftovers kept_for_others;
     Leftovers leftovers;
-    if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers))
+    if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers,
+                             {&shared, &kept_for_others}))
         return left_for_later(context, text_removal_left_head, leftovers.text);
     // Nothing of the package is left but its copy: a program copy run again
     // after a cut here finds the copy alone and finishes by deleting it.
@@ -146,7 +161,7 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
     if (!remove_package_copy(context.package_copy_path, leftovers))
         return left_for_later(context, text_removal_left_head, leftovers.text);
 
-    show_removal_done(context);
+    show_removal_done(context, &kept_for_others);
     return PassResult::run_over;
 }
 

@@ -41,6 +41,61 @@ void Package::write_installed_users(std::uint32_t count) const {
     platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
 }
 
+namespace {
+
+std::uint16_t read_entry_numbers(const Package& package, const char* key) {
+    char text[64];
+    package.read_value(kSectionSetup, key, "", text, sizeof text);
+    std::uint16_t bits = 0;
+    unsigned number = 0;
+    for (const char* c = text;; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            number = number * 10 + unsigned(*c - '0');
+            if (number > 99) number = 99;
+            continue;
+        }
+        if (number >= 1 && number <= unsigned(kMaxEntries)) bits |= std::uint16_t(1u << (number - 1));
+        number = 0;
+        if (*c == '\0') return bits;
+    }
+}
+
+// Writes the key only with something to say, and takes it out of a copy
+// that had it.
+void write_entry_text(const Package& package, const char* key, const char* text) {
+    char held[4];
+    if (text[0] == '\0' && package.read_value(kSectionSetup, key, "", held, sizeof held) == 0) return;
+    platform::write_private_profile_string(kSectionSetup, key, text[0] ? text : nullptr,
+                                           package.path());
+}
+
+void write_entry_numbers(const Package& package, const char* key, std::uint16_t bits) {
+    char text[64] = {};
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        if (!(bits & (1u << (n - 1)))) continue;
+        char number[kDecimalBuffer];
+        format_decimal(number, std::uint32_t(n));
+        if (text[0]) append_text(text, ",");
+        append_text(text, number);
+    }
+    write_entry_text(package, key, text);
+}
+
+}  // namespace
+
+UsersEntries Package::read_users_entries() const {
+    return {read_entry_numbers(*this, kKeyUsersMacros), read_entry_numbers(*this, kKeyUsersFiles),
+            platform::get_private_profile_int(kSectionSetup, kKeyUsersCopy, 0, path_) != 0};
+}
+
+void Package::write_users_entries(const UsersEntries& users) const {
+    platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
+    write_entry_numbers(*this, kKeyUsersMacros, users.macros);
+    write_entry_numbers(*this, kKeyUsersFiles, users.files);
+    write_entry_text(*this, kKeyUsersCopy, users.copy ? "1" : "");
+    platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
+}
+
 void Package::read_folder(char (&out)[kPathBuffer]) const { copy_folder_part(out, path_); }
 
 void Package::companion_program_path(char (&out)[kPathBuffer]) const {

@@ -54,6 +54,16 @@ private:
 // around them not part of them).
 bool profile_names_match(const char* a, std::size_t a_length, const char* b, std::size_t b_length);
 
+// Entries whose file is the user's, not the package's: bit N-1 for entry N
+// of [Install Macros] and of [Install Files]; `copy` when the package file
+// copy is the package description file itself.
+struct UsersEntries {
+    std::uint16_t macros = 0;
+    std::uint16_t files = 0;
+    bool copy = false;
+    bool operator==(const UsersEntries&) const = default;
+};
+
 class Package {
 public:
     Package() = default;
@@ -105,6 +115,11 @@ public:
     // flushed past the system's cached copy of the file.
     std::uint32_t read_installed_users() const;
     void write_installed_users(std::uint32_t count) const;
+    // The files of the package file copy that are the user's
+    // (package/package_file.h), and their write, keys without anything to
+    // say left out.
+    UsersEntries read_users_entries() const;
+    void write_users_entries(const UsersEntries& users) const;
 
     // The folder the entries' files are copied from: the file's own folder,
     // without its closing backslash ("" for a bare name).

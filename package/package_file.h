@@ -28,6 +28,17 @@ inline constexpr char kKeySetupName[] = "SetupName";
 inline constexpr char kKeyInternalName[] = "InternalName";
 inline constexpr char kKeyUninstallInfoPath[] = "UnInstallInfoPath";
 inline constexpr char kKeyInstalledUsers[] = "InstalledUsers";  // written by the install
+// Written by the install into the package file copy, only when there is
+// something to say: the entries of [Install Macros] and of [Install Files]
+// whose file the install did not write (kept at the overwrite question, or
+// the source itself), as their numbers separated by commas, and "1" when
+// the copy is the package description file itself (the package set up from
+// its own uninstall info folder). Those files are the user's: the uninstall
+// leaves them. A copy without the keys (one written before they were)
+// names no such file.
+inline constexpr char kKeyUsersMacros[] = "UsersMacros";
+inline constexpr char kKeyUsersFiles[] = "UsersFiles";
+inline constexpr char kKeyUsersCopy[] = "UsersCopy";
 // [Group]
 inline constexpr char kKeyInstallToMainGroup[] = "InstallToMainGroup";
 inline constexpr char kKeyGroupName[] = "GroupName";

@@ -33,6 +33,9 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
 // first copy), so that its start goes on beside other work. False when it
 // cannot be started.
 bool start_copy_worker();
+// CreateFileA with CREATE_NEW: a new, empty file, made only when nothing
+// has the name (kErrorFileExists otherwise).
+bool create_new_file(const char* path);
 bool move_file(const char* source, const char* target);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING (kErrorCallNotImplemented on
 // Windows 95, 98 and Me).

@@ -67,6 +67,8 @@ LONG reg_set_dword_value(const RegistryKey& key, const char* name, std::uint32_t
 // text reads the same whatever the system's ANSI code page is.
 LONG reg_set_text_value_932(const RegistryKey& key, const char* name, const char* text);
 LONG reg_flush_key(HKEY key);
+// RegEnumKeyExA: the name of subkey `index` into `out` (`size` bytes).
+LONG reg_enum_key(HKEY key, DWORD index, char* out, DWORD size);
 LONG reg_delete_key(const RegistryKey& parent, const char* path);
 LONG reg_delete_value(const RegistryKey& key, const char* name);
 

@@ -78,6 +78,13 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
     platform::reg_set_dword_value(record.record_key, name, slot);
 }
 
+void forget_macro_slot(const InstallRecordKeys& record, int macro_index) {
+    if (record.status != ERROR_SUCCESS) return;
+    ValueName name;
+    numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
+    platform::reg_delete_value(record.record_key.get(), name);
+}
+
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {
     if (record.status != ERROR_SUCCESS) return;
     platform::reg_set_dword_value(record.record_key, kVersionValue, version);
@@ -115,6 +122,12 @@ std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index) {
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
     return read_record_dword(record_key_path, name);
+}
+
+bool recorded_package_name(unsigned index, char (&out)[kInternalNameBuffer]) {
+    platform::RegistryKey parent;
+    return open_record_parent(parent) &&
+           platform::reg_enum_key(parent.get(), DWORD(index), out, sizeof out) == ERROR_SUCCESS;
 }
 
 void delete_install_record(const char* record_key_path) {

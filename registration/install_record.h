@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "package/package_file.h"
 #include "platform/registry.h"
 
 namespace setup {
@@ -24,6 +25,9 @@ std::uint32_t query_dword_value(HKEY root, const char* key_path, const char* val
 void install_record_path(const char* internal_name, char (&out)[kRecordKeyBuffer]);
 InstallRecordKeys create_install_record(const char* internal_name);
 void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::uint32_t slot);
+// Drops the slot value of macro N: an update whose version has no place for
+// it in the menu, or no macro N at all.
+void forget_macro_slot(const InstallRecordKeys& record, int macro_index);
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version);
 void close_install_record(InstallRecordKeys& record);
 // What an install counted the users counter up to, or an uninstall down to,
@@ -39,5 +43,9 @@ void forget_count(const InstallRecordKeys& record, Count count);
 std::uint32_t read_recorded_version(const char* record_key_path);
 std::uint32_t read_recorded_slot(const char* record_key_path, int macro_index);
 void delete_install_record(const char* record_key_path);
+// The InternalName of record `index` under the records' parent key, for
+// each package installed for this user (or cut off on its way in or out);
+// false past the last.
+bool recorded_package_name(unsigned index, char (&out)[kInternalNameBuffer]);
 
 }  // namespace setup

@@ -238,4 +238,75 @@ int group_of_slot(unsigned slot) {
     return static_cast<int>((slot - 1) / kSlotsPerGroup);
 }
 
+namespace {
+
+bool takes_entry(const MenuEntry* entries, int count, int n) {
+    return n <= count && entries[n - 1].path[0] != '\0';
+}
+
+// Empties `slot` when it holds the entry; false when it does not.
+bool take_out(ByteString& list, int slot, const MenuEntry* entries, int count, int n) {
+    return takes_entry(entries, count, n) &&
+           remove_menu_entry(list, slot, entries[n - 1].path, entries[n - 1].title);
+}
+
+int first_free_slot(const ByteString& list, int group) {
+    ListCursor c = slot_cursor(list, kSlotsPerGroup * group + 1);
+    for (int i = 1; i <= kSlotsPerGroup; ++i) {
+        if (take_empty_slot(c)) return kSlotsPerGroup * group + i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SlotChoice follow_update(ByteString& list, const std::array<unsigned, 10>& recorded,
+                         const MenuEntry* before, int before_count, const MenuEntry* after,
+                         int after_count) {
+    SlotChoice choice;
+    for (unsigned slot : recorded) {
+        if (valid_slot(static_cast<int>(slot))) {
+            choice.group = static_cast<int>((slot - 1) / kSlotsPerGroup);
+            break;
+        }
+    }
+    if (choice.group == kNoRoomGroup) return choice;
+    // Every slot still the package's is emptied first, so that one the new
+    // version no longer fills is free for a macro that needs a place.
+    std::array<int, 10> own{};
+    for (int k = 1; k <= 10; ++k) {
+        int slot = static_cast<int>(recorded[k - 1]);
+        if (!valid_slot(slot)) continue;
+        if (take_out(list, slot, before, before_count, k) ||
+            take_out(list, slot, after, after_count, k))
+            own[k - 1] = slot;
+    }
+    int count = after_count < 10 ? after_count : 10;
+    for (int n = 1; n <= count; ++n) {
+        if (own[n - 1] == 0 || !takes_entry(after, after_count, n)) continue;
+        if (insert_menu_entry(list, own[n - 1], after[n - 1].path, after[n - 1].title))
+            choice.slots[n - 1] = own[n - 1];
+    }
+    for (int n = 1; n <= count; ++n) {
+        if (choice.slots[n - 1] != 0 || !takes_entry(after, after_count, n)) continue;
+        int slot = first_free_slot(list, choice.group);
+        if (slot != 0 && insert_menu_entry(list, slot, after[n - 1].path, after[n - 1].title))
+            choice.slots[n - 1] = slot;
+    }
+    return choice;
+}
+
+bool follow_group_name(ByteString& groups, int group, const char* before, const char* after) {
+    if (!has_name_field(group)) return false;
+    std::size_t i = 0;
+    for (;; ++i) {
+        unsigned char held = i < kGroupNameField ? group_field_byte(groups, group, i) : 0;
+        if (held != static_cast<unsigned char>(before[i])) return false;
+        if (held == 0) break;
+    }
+    if (std::strcmp(before, after) == 0) return false;
+    set_group_name(groups, group, after);
+    return true;
+}
+
 }  // namespace setup

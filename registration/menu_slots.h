@@ -77,4 +77,29 @@ bool clear_group_name(ByteString& groups, const ByteString& list, int group,
 // The group of a recorded first slot: 1..7 for slots 11..80, 0 otherwise.
 int group_of_slot(unsigned slot);
 
+// One macro's menu entry as a version of a package writes it. An empty path
+// is no entry: nothing of it can be in the menu.
+struct MenuEntry {
+    const char* path = "";
+    const char* title = "";
+};
+
+// What an update does with the menu. `recorded[k-1]` is the slot the record
+// holds for macro k (0: none); `before` the entries of the version being
+// replaced, `after` those of the new one (at most 10 each). A recorded slot
+// is the package's while it holds its macro's entry of either version (the
+// new one's: an update cut off after its menu write and run again), and is
+// emptied. Macro N of the new version then goes into the slot of macro N
+// when that was the package's, otherwise into the first free slot of the
+// package's group (the group of the first recorded slot; the main menu for
+// 1..10), or nowhere when there is none or nothing is recorded. Returns the
+// new version's slots (`group` 8 when nothing was recorded).
+SlotChoice follow_update(ByteString& list, const std::array<unsigned, 10>& recorded,
+                         const MenuEntry* before, int before_count, const MenuEntry* after,
+                         int after_count);
+
+// The group name follows the version while the group still bears the old
+// version's name; a name the user gave it stays. True when it changed.
+bool follow_group_name(ByteString& groups, int group, const char* before, const char* after);
+
 }  // namespace setup

@@ -1,5 +1,7 @@
 #include "registration/uninstall_entry.h"
 
+#include <cstdlib>
+
 #include "base/cp932_text.h"
 #include "platform/registry.h"
 
@@ -54,6 +56,22 @@ void delete_uninstall_entry(const char* internal_name) {
         return;
     platform::reg_delete_key(list, name);
     platform::reg_flush_key(list.get());
+}
+
+bool read_listed_program_copy(const char* internal_name, char (&out)[kPathBuffer]) {
+    char name[kUninstallEntryNameBuffer];
+    uninstall_entry_name(internal_name, name);
+    platform::RegistryKey list, key;
+    if (name[0] == '\0' ||
+        platform::reg_open_key_ex(HKEY_CURRENT_USER, kListKey, KEY_READ, list) != ERROR_SUCCESS ||
+        platform::reg_open_key_ex(list.get(), name, KEY_READ, key) != ERROR_SUCCESS)
+        return false;
+    unsigned char* bytes = nullptr;
+    DWORD length = 0;
+    if (key.query_value_bytes("DisplayIcon", bytes, length) != ERROR_SUCCESS) return false;
+    bool fits = copy_text(out, reinterpret_cast<const char*>(bytes));
+    std::free(bytes);
+    return fits;
 }
 
 }  // namespace setup

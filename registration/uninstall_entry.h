@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cp932_text.h"
+
 namespace setup {
 
 // "ZenMacroSetup." and an InternalName of up to 255 bytes.
@@ -28,5 +30,8 @@ void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntry
 // entry changes nothing the program itself relies on.
 void write_uninstall_entry(const UninstallEntry& entry);
 void delete_uninstall_entry(const char* internal_name);
+// The program copy the package's entry names ("DisplayIcon"); false when
+// there is no entry or the path does not fit.
+bool read_listed_program_copy(const char* internal_name, char (&out)[kPathBuffer]);
 
 }  // namespace setup

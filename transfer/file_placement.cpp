@@ -1,26 +1,73 @@
 #include "transfer/file_placement.h"
 
+#include <cstdlib>
+
 #include "base/cp932_text.h"
 #include "package/package.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "transfer/copy_entry.h"
 
 namespace setup {
 
 namespace {
 
-// The temporary name in the folder of `target`; false when it would not fit.
-bool copying_path(const char* target, char (&out)[kPathBuffer]) {
-    const char* name = after_last_backslash(target);
-    if (name == target) return false;
-    std::size_t folder = std::size_t(name - target);
-    return copy_prefix(out, target, folder) && append_text(out, kCopyingName);
-}
+constexpr char kNoteKey[] = "Software\\Wexly\\ZenMacroSetup";
+constexpr char kNoteValue[] = "CopyInProgress";
+constexpr unsigned kCopyingNames = 1000;
 
 void discard(const char* path) {
     clear_read_only(path);
     platform::delete_file(path);
+}
+
+// The note of the copy under way; a failure to write it only means that a
+// cut-off run's copy stays.
+void note_copying(const char* path) {
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_SET_VALUE, key) !=
+            ERROR_SUCCESS &&
+        platform::reg_create_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_SET_VALUE, key) !=
+            ERROR_SUCCESS)
+        return;
+    platform::reg_set_value_ex(key.get(), kNoteValue, REG_SZ, path, DWORD(text_length(path) + 1));
+}
+
+void forget_copying() {
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_SET_VALUE, key) == ERROR_SUCCESS)
+        platform::reg_delete_value(key.get(), kNoteValue);
+}
+
+// Name i of the temporary names.
+bool copying_name(unsigned i, char (&out)[16]) {
+    if (i == 0) return copy_text(out, kCopyingName);
+    char number[kDecimalBuffer];
+    format_decimal(number, 10000 + i);  // four digits after the leading 1
+    return join_texts(out, {"~ZMS", number + 1, ".TMP"});
+}
+
+// A new, empty file under a temporary name in the folder of `target`, the
+// first name nothing has; noted before it is made. False when none could
+// be made (or the path would not fit).
+bool make_copying_file(const char* target, char (&out)[kPathBuffer]) {
+    const char* name = after_last_backslash(target);
+    if (name == target) return false;
+    std::size_t folder = std::size_t(name - target);
+    for (unsigned i = 0; i < kCopyingNames; ++i) {
+        char temporary[16];
+        if (!copying_name(i, temporary) || !copy_prefix(out, target, folder) ||
+            !append_text(out, temporary))
+            return false;
+        if (platform::path_exists(out)) continue;
+        note_copying(out);
+        if (platform::create_new_file(out)) return true;
+        // Made by someone else in the meantime: the next name.
+        if (!platform::path_exists(out)) break;
+    }
+    forget_copying();
+    return false;
 }
 
 bool same_size(const char* a, const char* b) {
@@ -33,7 +80,6 @@ bool same_size(const char* a, const char* b) {
 // let the copy report success with a part of the file.
 bool copy_whole(const char* source, const char* copy, platform::CopyProgress progress = nullptr,
                 void* context = nullptr) {
-    discard(copy);  // a copy an earlier, cut-off run left
     bool copied = progress ? platform::copy_file_reporting(source, copy, false, progress, context)
                            : platform::copy_file(source, copy, false);
     if (copied && same_size(source, copy)) return true;
@@ -56,20 +102,28 @@ bool put_in_place(const char* copy, const char* target, bool replace) {
     return placed;
 }
 
-bool begins_with_counter_key(const char* line) {
-    for (std::size_t i = 0; i < sizeof kKeyInstalledUsers - 1; ++i) {
+bool begins_with_key(const char* line, const char* key) {
+    std::size_t i = 0;
+    for (; key[i] != '\0'; ++i) {
         char c = line[i];
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        char k = kKeyInstalledUsers[i];
+        char k = key[i];
         if (k >= 'a' && k <= 'z') k = char(k - 'a' + 'A');
         if (c != k) return false;
     }
-    char next = line[sizeof kKeyInstalledUsers - 1];
+    char next = line[i];
     return next == '=' || next == ' ' || next == '\t';
 }
 
-// What the profile functions read from a package file, its counter left
-// out: a rewrite that lost the end of the file reads differently.
+// The keys the install writes into the package file copy.
+bool begins_with_written_key(const char* line) {
+    for (const char* key : {kKeyInstalledUsers, kKeyUsersMacros, kKeyUsersFiles, kKeyUsersCopy})
+        if (begins_with_key(line, key)) return true;
+    return false;
+}
+
+// What the profile functions read from a package file, the keys the install
+// writes left out: a rewrite that lost the end of the file reads differently.
 std::uint32_t profile_fingerprint(const char* path) {
     char names[4096];
     platform::get_private_profile_string(nullptr, nullptr, "", names, sizeof names, path);
@@ -82,33 +136,59 @@ std::uint32_t profile_fingerprint(const char* path) {
         platform::ProfileSectionText section;
         platform::get_private_profile_section(name, path, section);
         for (const char* line = section.data(); *line; line += text_length(line) + 1)
-            if (!begins_with_counter_key(line)) mix(line, text_length(line));
+            if (!begins_with_written_key(line)) mix(line, text_length(line));
     }
     return hash;
 }
 
+// The counter (and the user's files) written into `copy` of `source`, and
+// nothing else changed; false, the copy deleted, otherwise.
+bool written_whole(const char* copy, const char* source, std::uint32_t count,
+                   const UsersEntries* users) {
+    clear_read_only(copy);
+    const Package placed(copy);
+    placed.write_installed_users(count);
+    if (users) placed.write_users_entries(*users);
+    if (placed.read_installed_users() == count &&
+        (!users || placed.read_users_entries() == *users) &&
+        profile_fingerprint(copy) == profile_fingerprint(source))
+        return true;
+    discard(copy);
+    return false;
+}
+
 }  // namespace
+
+void finish_cut_off_copy() {
+    platform::RegistryKey key;
+    if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                  key) != ERROR_SUCCESS)
+        return;
+    unsigned char* bytes = nullptr;
+    DWORD length = 0;
+    if (key.query_value_bytes(kNoteValue, bytes, length) != ERROR_SUCCESS) return;
+    discard(reinterpret_cast<const char*>(bytes));
+    std::free(bytes);
+    platform::reg_delete_value(key.get(), kNoteValue);
+}
 
 bool copy_into_place(const char* source, const char* target, bool replace,
                      platform::CopyProgress progress, void* context) {
     char copy[kPathBuffer];
-    return copying_path(target, copy) && copy_whole(source, copy, progress, context) &&
-           put_in_place(copy, target, replace);
+    if (!make_copying_file(target, copy)) return false;
+    bool placed = copy_whole(source, copy, progress, context) && put_in_place(copy, target, replace);
+    forget_copying();
+    return placed;
 }
 
 bool copy_with_installed_users(const char* source, const char* package_copy_path,
-                               std::uint32_t count) {
+                               std::uint32_t count, const UsersEntries* users) {
     char copy[kPathBuffer];
-    if (!copying_path(package_copy_path, copy) || !copy_whole(source, copy)) return false;
-    clear_read_only(copy);
-    const Package placed(copy);
-    placed.write_installed_users(count);
-    if (placed.read_installed_users() != count ||
-        profile_fingerprint(copy) != profile_fingerprint(source)) {
-        discard(copy);
-        return false;
-    }
-    return put_in_place(copy, package_copy_path, true);
+    if (!make_copying_file(package_copy_path, copy)) return false;
+    bool placed = copy_whole(source, copy) && written_whole(copy, source, count, users) &&
+                  put_in_place(copy, package_copy_path, true);
+    forget_copying();
+    return placed;
 }
 
 }  // namespace setup

@@ -10,10 +10,17 @@
 
 namespace setup {
 
-// The name a copy is written under in its target's folder before it is put
-// in place. One fixed name: a copy left by a run that was cut off is written
-// over by the next copy into that folder.
+// The name a copy is first tried under in its target's folder before it is
+// put in place; when a file or folder has it, "~ZMS0001.TMP", "~ZMS0002.TMP"
+// and so on. The name is made as a new file, never taken over: what stands
+// under it is someone else's. While a copy stands there its path is noted
+// in the registry (HKCU\Software\Wexly\ZenMacroSetup, "CopyInProgress"),
+// so that the copy a run cut off left is deleted by the next run.
 inline constexpr char kCopyingName[] = "~ZMSCOPY.TMP";
+
+// Deletes the copy a run that was cut off left beside its target, if the
+// registry names one, and the note. Called once a run holds its lock.
+void finish_cut_off_copy();
 
 // Copies `source` to `target`; `replace` says whether an existing target is
 // replaced (otherwise the copy fails with kErrorFileExists). True only when
@@ -29,8 +36,11 @@ bool copy_into_place(const char* source, const char* target, bool replace,
 // counter differs from the source. False, with the copy as it was, when it
 // cannot be copied, written or replaced (a full disk, a file held open by
 // another program). The copy is never read-only: it receives the counter.
+// With `users`, the files that are the user's are written into it as well
+// (package/package.h); without, it keeps what the source says of them.
+struct UsersEntries;
 bool copy_with_installed_users(const char* source, const char* package_copy_path,
-                               std::uint32_t count);
+                               std::uint32_t count, const UsersEntries* users = nullptr);
 inline bool write_installed_users_in_place(const char* package_copy_path, std::uint32_t count) {
     return copy_with_installed_users(package_copy_path, package_copy_path, count);
 }

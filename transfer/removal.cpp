@@ -1,6 +1,8 @@
 #include "transfer/removal.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/cp932_text.h"
 #include "package/entry_paths.h"
@@ -11,18 +13,41 @@ namespace setup {
 
 namespace {
 
-// The removal walk's visitor: deletes the file of each entry that goes.
 // A removal that failed for a reason other than the thing being gone already.
 bool still_there(unsigned long error) {
     return error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
 }
 
+// True when `target` is the file of an entry the copy says is the user's.
+bool names_users_file(const Package& copy, const UsersEntries& users,
+                      const FolderSources& folders, const char* target) {
+    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
+        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
+        if (theirs == 0) continue;
+        const SectionReader entries = copy.section(name);
+        for (int n = 1; n <= kMaxEntries; ++n) {
+            if (!(theirs & (1u << (n - 1)))) continue;
+            EntryKeys keys = entry_keys(std::uint32_t(n));
+            char listed[kPathBuffer];
+            if (resolve_target_path(entries, keys.file, keys.path, listed) ==
+                    EntryStatus::resolved &&
+                expand_in_macro_folder(listed, folders) && same_path_text(listed, target))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The removal walk's visitor: deletes the file of each entry that goes, or
-// only names it when listing.
+// only names it when listing. A file that is the user's, or that another
+// package lists too, stays.
 struct SectionRemoval {
+    const Package& copy;
+    UsersEntries users;
     const FolderSources& folders;
     Leftovers* leftovers;
     bool list_only;  // name what is there, delete nothing
+    RemovalKeeps keeps;
 
     void operator()(const SectionReader& entries, const char* file_key,
                     const char* path_key) const {
@@ -31,6 +56,11 @@ struct SectionRemoval {
         if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved)
             return;
         if (!expand_in_macro_folder(target, folders)) return;
+        if (names_users_file(copy, users, folders, target)) return;
+        if (keeps.others && holds_shared_file(*keeps.others, target)) {
+            if (keeps.named && platform::path_exists(target)) add_leftover(*keeps.named, target);
+            return;
+        }
         if (list_only) {
             if (platform::path_exists(target)) add_leftover(*leftovers, target);
             return;
@@ -73,9 +103,29 @@ void add_leftover(Leftovers& leftovers, const char* path) {
 
 // The walk itself is shared with the package checker, so both agree on
 // which entries an uninstall reaches.
+bool add_shared_file(SharedFiles& shared, const char* path) {
+    std::size_t n = text_length(path) + 1;
+    auto* bytes = static_cast<unsigned char*>(std::malloc(shared.paths.length + n));
+    if (!bytes) return false;
+    if (shared.paths.length) std::memcpy(bytes, shared.paths.bytes, shared.paths.length);
+    std::memcpy(bytes + shared.paths.length, path, n);
+    byte_string_adopt(shared.paths, bytes, shared.paths.length + n);
+    return true;
+}
+
+bool holds_shared_file(const SharedFiles& shared, const char* path) {
+    const char* at = reinterpret_cast<const char*>(shared.paths.bytes);
+    const char* end = at + shared.paths.length;
+    for (; at < end; at += text_length(at) + 1)
+        if (same_path_text(at, path)) return true;
+    return false;
+}
+
 int delete_section_files(const Package& package_copy, const char* section,
-                         const FolderSources& folders, Leftovers* leftovers) {
-    SectionRemoval removal{folders, leftovers, false};
+                         const FolderSources& folders, Leftovers* leftovers,
+                         const RemovalKeeps& keeps) {
+    SectionRemoval removal{package_copy, package_copy.read_users_entries(), folders, leftovers,
+                           false, keeps};
     return walk_removal_entries(package_copy.section(section), removal);
 }
 
@@ -97,14 +147,15 @@ void remove_made_folders(const Package& package_copy, const FolderSources& folde
 }
 
 bool remove_listed_files(const Package& package_copy, const FolderSources& folders,
-                         Leftovers* leftovers) {
+                         Leftovers* leftovers, const RemovalKeeps& keeps) {
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
-        delete_section_files(package_copy, section, folders, leftovers);
+        delete_section_files(package_copy, section, folders, leftovers, keeps);
     remove_made_folders(package_copy, folders, leftovers);
     return !leftovers || leftovers->count == 0;
 }
 
 bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
+    if (Package(package_copy_path).read_users_entries().copy) return true;
     if (platform::delete_file(package_copy_path) || !still_there(platform::last_error()))
         return true;
     add_leftover(leftovers, package_copy_path);
@@ -117,13 +168,15 @@ bool remove_package_files(const Package& package_copy, const FolderSources& fold
     // since a later run finishes the removal from its lists.
     if (!remove_listed_files(package_copy, folders, leftovers)) return false;
     if (leftovers) return remove_package_copy(package_copy.path(), *leftovers);
-    platform::delete_file(package_copy.path());
+    Leftovers ignored;
+    remove_package_copy(package_copy.path(), ignored);
     return true;
 }
 
 void list_package_files(const Package& package_copy, const FolderSources& folders,
                         Leftovers& leftovers) {
-    SectionRemoval listing{folders, &leftovers, true};
+    SectionRemoval listing{package_copy, package_copy.read_users_entries(), folders, &leftovers,
+                           true, {}};
     for (const char* section : {kSectionInstallMacros, kSectionInstallFiles, kSectionUninstallFiles})
         walk_removal_entries(package_copy.section(section), listing);
 }

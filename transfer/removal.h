@@ -1,6 +1,7 @@
 // Removing what a package put on disk, as its package file copy lists it.
 #pragma once
 
+#include "base/byte_string.h"
 #include "package/path_rules.h"
 
 namespace setup {
@@ -17,6 +18,24 @@ struct Leftovers {
 };
 void add_leftover(Leftovers& leftovers, const char* path);
 
+// The files other packages installed for this user list too, expanded as
+// the removal expands its own: NUL-terminated paths one after another. The
+// removal leaves them to the last package that lists them.
+struct SharedFiles {
+    ByteString paths;
+};
+// False when no memory can be had; the path is then not added.
+bool add_shared_file(SharedFiles& shared, const char* path);
+bool holds_shared_file(const SharedFiles& shared, const char* path);
+
+// What the removal leaves though the copy lists it: the files the copy says
+// are the user's (package/package_file.h), always, and with `others` the
+// files other packages list, each named in `named`.
+struct RemovalKeeps {
+    const SharedFiles* others = nullptr;
+    Leftovers* named = nullptr;
+};
+
 // Every removal is silent and best-effort; an entry or folder whose path does
 // not fit a path buffer is passed over and the walk goes on.
 //
@@ -26,7 +45,8 @@ void add_leftover(Leftovers& leftovers, const char* path);
 // stopped (the first missing FileNameN, or after the tenth); [UnInstall Files]
 // at the first entry neither kept nor named.
 int delete_section_files(const Package& package_copy, const char* section,
-                         const FolderSources& folders, Leftovers* leftovers = nullptr);
+                         const FolderSources& folders, Leftovers* leftovers = nullptr,
+                         const RemovalKeeps& keeps = {});
 // Removes the [Make Directory] folders, last listed first; a folder that is
 // not empty stays.
 void remove_made_folders(const Package& package_copy, const FolderSources& folders,
@@ -35,13 +55,14 @@ void remove_made_folders(const Package& package_copy, const FolderSources& folde
 // folder that could not go (one already gone, and a folder that still holds
 // other files, do not count) is added there. True when nothing was left.
 bool remove_listed_files(const Package& package_copy, const FolderSources& folders,
-                         Leftovers* leftovers = nullptr);
+                         Leftovers* leftovers = nullptr, const RemovalKeeps& keeps = {});
 // The listed files and folders, then, when nothing was left, the package
 // file copy itself (which a later run needs to finish the removal).
 bool remove_package_files(const Package& package_copy, const FolderSources& folders,
                           Leftovers* leftovers = nullptr);
 // Deletes the package file copy; false, with it added to `leftovers`, when
-// it is still there.
+// it is still there. A copy that is the package description file itself
+// (the package set up from its own folder) is the user's and stays.
 bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers);
 // The files of the three sections that are still there, into `leftovers`:
 // what a package that is no longer installed left behind.

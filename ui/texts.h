@@ -111,6 +111,8 @@ inline constexpr char text_removal_done_head[] =  // before the program copy's p
     "ﾏｸﾛ登録と、ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除が完了しました。\nただし、この ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ 自身\n\n'";
 inline constexpr char text_removal_done_tail[] =
     "'\n\nは削除されずに残っていますので、お手数ですが手動で削除してください。";
+inline constexpr char text_removal_shared_kept[] =  // before the paths, one a line
+    "\n\n次のﾌｧｲﾙは、ｾｯﾄｱｯﾌﾟされている他のﾏｸﾛも使用していますので、削除しませんでした。\n\n";
 inline constexpr char text_removal_left_head[] =  // before the paths, one a line
     "ﾏｸﾛ登録を削除しましたが、次のﾌｧｲﾙ / ﾌｫﾙﾀﾞを削除できませんでした。\n\n";
 inline constexpr char text_removal_left_tail[] =  // before the program copy's path

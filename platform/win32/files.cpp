@@ -122,6 +122,15 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
                              copy_reporting(source, target, fail_if_exists, progress, context));
 }
 
+bool create_new_file(const char* path) {
+    SETUP_CUT_BEFORE_CHANGE();
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 bool move_file(const char* source, const char* target) {
     const Change change{.kind = ChangeKind::file_moved, .subject = target, .detail = source};
     before_change(change);

@@ -154,6 +154,9 @@ LONG reg_set_text_value_932(const RegistryKey& key, const char* name, const char
 }
 
 LONG reg_flush_key(HKEY key) { return RegFlushKey(key); }
+LONG reg_enum_key(HKEY key, DWORD index, char* out, DWORD size) {
+    return RegEnumKeyExA(key, index, out, &size, nullptr, nullptr, nullptr, nullptr);
+}
 LONG reg_close_key(HKEY key) { return RegCloseKey(key); }
 LONG reg_delete_key(const RegistryKey& parent, const char* path) {
     const Change change{.kind = ChangeKind::key_deleted, .subject = parent.path(), .name = path};

@@ -115,6 +115,10 @@ std::string file_shown(const std::string& content) {
 std::string copy_with_users(const std::string& text, int users) {
     return "[InstalledUsers=" + std::to_string(users) + "] " + printable(text);
 }
+// The text with keys the install adds at the end of its first section.
+std::string with_setup_keys(std::string text, const std::string& keys) {
+    return text.insert(text.find("\r\n[", 1) + 2, keys);
+}
 
 int read_installed_users_of(const std::string& path) {
     return int(GetPrivateProfileIntA("Zentrope Macro Setup", "InstalledUsers", -1, path.c_str()));
@@ -320,7 +324,9 @@ TEST_F(Install, KeptExistingMacroStillGetsItsMenuEntry) {
     ASSERT_EQ(dialogs(r).size(), 3u) << r.transcript();
     EXPECT_EQ(registry_changed(before), one_macro_registry());
     Diff files = one_macro_files(pkg, exe_, "");
-    files.erase("Zen\\MACRO\\a.mac");  // the user's own file stays
+    files.erase("Zen\\MACRO\\a.mac");  // the user's own file stays, and the copy says so
+    files["Zen\\MACRO\\SETUP.ZMS"] =
+        copy_with_users(with_setup_keys(read_file(pkg + "\\SETUP.ZMS"), "UsersMacros=1\r\n"), 1);
     EXPECT_EQ(files_changed(before), files);
 }
 
@@ -394,7 +400,12 @@ TEST_F(Install, EachAnswerAtTheOverwriteConfirmation) {
             expect_dialog(d[2], Kind::setup_notice, completion());
             EXPECT_EQ(registry, one_macro_registry());
             Diff expected = one_macro_files(pkg, exe_, "new macro");
-            if (!c.overwritten) expected.erase("Zen\\MACRO\\a.mac");
+            if (!c.overwritten) {
+                expected.erase("Zen\\MACRO\\a.mac");
+                // The kept file is the user's: the copy says so, for the uninstall.
+                expected["Zen\\MACRO\\SETUP.ZMS"] = copy_with_users(
+                    with_setup_keys(read_file(pkg + "\\SETUP.ZMS"), "UsersMacros=1\r\n"), 1);
+            }
             EXPECT_EQ(files, expected);
             continue;
         }
@@ -422,8 +433,11 @@ TEST_F(Install, RunFromInsideTheUninstallInfoFolder) {
     ASSERT_EQ(d.size(), 2u) << r.transcript();
     expect_dialog(d[1], Kind::setup_notice, completion());
     EXPECT_EQ(registry_changed(before), one_macro_registry());
-    // The counter goes into the package description file itself.
-    EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\SETUP.ZMS", copy_with_users(text, 1)}}));
+    // The counter goes into the package description file itself, with the
+    // note that it and the macro, copied onto itself, are the user's.
+    EXPECT_EQ(files_changed(before),
+              (Diff{{"Zen\\MACRO\\SETUP.ZMS",
+                     copy_with_users(with_setup_keys(text, "UsersMacros=1\r\nUsersCopy=1\r\n"), 1)}}));
 }
 
 // The package in MACRO\ア, its info folder MACRO\ヂ: names that differ only

@@ -26,7 +26,8 @@ TEST(InstallPlan, WhatEachInstallModeDoesWithTheMenu) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        InstallPlan p = plan_install(c.update, c.files_only, c.group);
+        InstallPlan p =
+            plan_install({.update = c.update, .files_only = c.files_only, .group = c.group});
         EXPECT_EQ(p.menu_entries, c.plan.menu_entries);
         EXPECT_EQ(p.write_menu, c.plan.write_menu);
         EXPECT_EQ(p.name_group, c.plan.name_group);

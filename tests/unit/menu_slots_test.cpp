@@ -283,6 +283,79 @@ TEST(ClearGroupName, BlanksOnlyAnEmptyGroupUnderThePackagesName) {
     EXPECT_FALSE(clear_group_name(table.s, list.s, 1, (std::string(31, 'q') + "next").c_str()));
 }
 
+TEST(FollowUpdate, EachMacroTakesItsOwnSlotOrAFreeOneOfTheGroup) {
+    const Entry a{"a.mac", "A"}, b{"b.mac", "B"}, c{"c.mac", "C"}, b2{"b2.mac", "B2"},
+        d{"d.mac", "D"};
+    const Entry users{"b.mac", "my B"};
+    struct Case {
+        const char* what;
+        Slots list;                   // before the update
+        std::vector<unsigned> recorded;
+        std::vector<Entry> before, after;
+        Slots want;
+        std::vector<int> slots;       // of the new version's macros
+        int group;
+    };
+    const Case cases[] = {
+        {"same macros stay where they are", {{21, a}, {22, b}}, {21, 22}, {a, b}, {a, b},
+         {{21, a}, {22, b}}, {21, 22}, 2},
+        {"renamed into its slot, dropped emptied", {{21, a}, {22, b}, {23, c}}, {21, 22, 23},
+         {a, b, c}, {a, b2}, {{21, a}, {22, b2}}, {21, 22}, 2},
+        {"an added macro takes the first free slot", {{21, a}, {22, b}, {23, {"x", "X"}}},
+         {21, 22}, {a, b}, {a, b, d}, {{21, a}, {22, b}, {23, {"x", "X"}}, {24, d}},
+         {21, 22, 24}, 2},
+        {"a slot the user changed stays, its macro moves", {{21, a}, {22, users}}, {21, 22},
+         {a, b}, {a, b}, {{21, a}, {22, users}, {23, b}}, {21, 23}, 2},
+        {"a slot a dropped macro left is free again", {{21, a}, {22, users}, {23, c}},
+         {21, 22, 23}, {a, b, c}, {a, b}, {{21, a}, {22, users}, {23, b}}, {21, 23}, 2},
+        {"no room in the group: not in the menu", merge(filled(22, 30), {{21, a}}),
+         {21}, {a}, {a, d}, merge(filled(22, 30), {{21, a}}), {21, 0}, 2},
+        {"main menu", {{1, {"own", "O"}}, {4, a}}, {4}, {a}, {a, d},
+         {{1, {"own", "O"}}, {2, d}, {4, a}}, {4, 2}, 0},
+        {"a rerun after the menu was written", {{21, a}, {22, b2}}, {21, 22}, {a, b, c}, {a, b2},
+         {{21, a}, {22, b2}}, {21, 22}, 2},
+        {"nothing recorded: files only", {{21, a}}, {}, {a}, {a}, {{21, a}}, {0}, kNoRoomGroup},
+        {"the group of the first slot recorded", {{32, b}}, {0, 32}, {a, b}, {a, b},
+         {{31, a}, {32, b}}, {31, 32}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes list(menu(k.list));
+        std::array<unsigned, 10> recorded{};
+        std::copy(k.recorded.begin(), k.recorded.end(), recorded.begin());
+        std::vector<MenuEntry> before, after;
+        for (const Entry& e : k.before) before.push_back({e.first.c_str(), e.second.c_str()});
+        for (const Entry& e : k.after) after.push_back({e.first.c_str(), e.second.c_str()});
+        SlotChoice got = follow_update(list.s, recorded, before.data(), int(before.size()),
+                                       after.data(), int(after.size()));
+        EXPECT_EQ(list.str(), menu(k.want));
+        EXPECT_EQ(got.group, k.group);
+        EXPECT_EQ(used_slots(got, int(k.slots.size())), k.slots);
+    }
+}
+
+TEST(FollowGroupName, FollowsTheVersionWhileTheGroupBearsTheOldName) {
+    struct Case {
+        const char* what;
+        int group;
+        const char* before;
+        const char* after;
+        std::map<int, std::string> want;
+    };
+    const Case cases[] = {
+        {"renamed by the version", 2, "Tools", "Tools 2", {{2, "Tools 2"}}},
+        {"renamed by the user", 2, "Tool", "Tools 2", {{2, "Tools"}}},
+        {"main menu", 0, "", "Tools 2", {{2, "Tools"}}},
+        {"unchanged", 2, "Tools", "Tools", {{2, "Tools"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes table(group_names({{2, "Tools"}}));
+        follow_group_name(table.s, c.group, c.before, c.after);
+        EXPECT_EQ(table.str(), group_names(c.want));
+    }
+}
+
 TEST(GroupOfSlot, MainMenuAndOutOfRangeHaveNoGroup) {
     const std::pair<unsigned, int> cases[] = {{0, 0},  {1, 0},  {10, 0}, {11, 1},      {20, 1},
                                                {21, 2}, {71, 7}, {80, 7}, {81, 0}, {UINT_MAX, 0}};

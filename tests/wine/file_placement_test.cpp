@@ -24,11 +24,17 @@ protected:
         GetTempPathA(sizeof temp, temp);
         root_ = std::string(temp) + "file_placement_test\\";
         CreateDirectoryA(root_.c_str(), nullptr);
-        for (const char* name : {"source", "target", kCopyingName}) remove(at(name));
+        clean();
     }
     void TearDown() override {
-        for (const char* name : {"source", "target", kCopyingName}) remove(at(name));
+        clean();
         RemoveDirectoryA(root_.c_str());
+    }
+    void clean() const {
+        for (const char* name : {"source", "target", kCopyingName, "~ZMS0001.TMP"}) {
+            remove(at(name));
+            RemoveDirectoryA(at(name).c_str());
+        }
     }
     std::string at(const std::string& name) const { return root_ + name; }
     static void remove(const std::string& path) {
@@ -57,8 +63,12 @@ protected:
         out.resize(got);
         return out;
     }
-    bool copying_left() const {
-        return GetFileAttributesA(at(kCopyingName).c_str()) != INVALID_FILE_ATTRIBUTES;
+    // A temporary file of the copy's own: the first name, or the next one
+    // when something else had the first.
+    bool copying_left(bool first_taken = false) const {
+        return (!first_taken &&
+                GetFileAttributesA(at(kCopyingName).c_str()) != INVALID_FILE_ATTRIBUTES) ||
+               GetFileAttributesA(at("~ZMS0001.TMP").c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     std::string root_;
 };
@@ -68,27 +78,57 @@ TEST_F(FilePlacement, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaryFile) {
         const char* what;
         bool target_exists;
         DWORD target_attributes;
-        bool leftover_copy;  // a temporary file a cut-off run left, read-only
+        // What stands under the first temporary name: a read-only file, a
+        // folder, neither the copy's to take.
+        enum { nothing, file, folder } in_the_way;
         bool replace;
         bool placed;
     } cases[] = {
-        {"new target", false, 0, false, false, true},
-        {"existing target kept", true, 0, false, false, false},
-        {"existing target replaced", true, 0, false, true, true},
-        {"read-only target replaced", true, FILE_ATTRIBUTE_READONLY, false, true, true},
-        {"copy of a cut-off run first", false, 0, true, false, true},
+        {"new target", false, 0, Case::nothing, false, true},
+        {"existing target kept", true, 0, Case::nothing, false, false},
+        {"existing target replaced", true, 0, Case::nothing, true, true},
+        {"read-only target replaced", true, FILE_ATTRIBUTE_READONLY, Case::nothing, true, true},
+        {"a file under the temporary name", false, 0, Case::file, false, true},
+        {"a folder under the temporary name", true, 0, Case::folder, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write(at("source"), "new content", FILE_ATTRIBUTE_READONLY);
         remove(at("target"));
         if (c.target_exists) write(at("target"), "old", c.target_attributes);
-        if (c.leftover_copy) write(at(kCopyingName), "partial", FILE_ATTRIBUTE_READONLY);
+        if (c.in_the_way == Case::file) write(at(kCopyingName), "mine", FILE_ATTRIBUTE_READONLY);
+        if (c.in_the_way == Case::folder) CreateDirectoryA(at(kCopyingName).c_str(), nullptr);
         EXPECT_EQ(copy_into_place(at("source").c_str(), at("target").c_str(), c.replace),
                   c.placed);
         EXPECT_EQ(read(at("target")), c.placed ? "new content" : "old");
-        EXPECT_FALSE(copying_left());
+        EXPECT_FALSE(copying_left(c.in_the_way != Case::nothing));
+        if (c.in_the_way == Case::file) EXPECT_EQ(read(at(kCopyingName)), "mine");
+        if (c.in_the_way == Case::folder)
+            EXPECT_NE(GetFileAttributesA(at(kCopyingName).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+        clean();
     }
+}
+
+// A run cut off while its copy stood beside the target left the copy and
+// its note; the next run deletes that copy, and only that one.
+TEST_F(FilePlacement, TheNextRunDeletesTheCopyACutOffRunNotedAndNothingElse) {
+    write(at(kCopyingName), "partial copy", FILE_ATTRIBUTE_READONLY);
+    write(at("~ZMS0001.TMP"), "the user's");
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wexly\\ZenMacroSetup", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::string noted = at(kCopyingName);
+    RegSetValueExA(key, "CopyInProgress", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(noted.c_str()), DWORD(noted.size() + 1));
+    finish_cut_off_copy();
+    EXPECT_EQ(read(at(kCopyingName)), "<missing>");
+    EXPECT_EQ(read(at("~ZMS0001.TMP")), "the user's");
+    EXPECT_NE(RegQueryValueExA(key, "CopyInProgress", nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    finish_cut_off_copy();  // nothing noted: nothing happens
+    EXPECT_EQ(read(at("~ZMS0001.TMP")), "the user's");
 }
 
 TEST_F(FilePlacement, FailedCopyLeavesTheTargetAsItWas) {
