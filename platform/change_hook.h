@@ -15,6 +15,7 @@ namespace platform {
 
 enum class ChangeKind : unsigned char {
     file_copied,      // subject: the target; detail: the file copied
+    file_created,     // subject: the new, empty file (never one that was there)
     file_moved,       // subject: the target; detail: the file moved (gone after)
     file_replaced,    // a move over a file of the target's name
     file_deleted,     // subject: the file

@@ -82,7 +82,7 @@ void forget_macro_slot(const InstallRecordKeys& record, int macro_index) {
     if (record.status != ERROR_SUCCESS) return;
     ValueName name;
     numbered_key(name, "", static_cast<std::uint32_t>(macro_index));
-    platform::reg_delete_value(record.record_key.get(), name);
+    platform::reg_delete_value(record.record_key, name);
 }
 
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version) {

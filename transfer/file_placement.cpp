@@ -31,13 +31,13 @@ void note_copying(const char* path) {
         platform::reg_create_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_SET_VALUE, key) !=
             ERROR_SUCCESS)
         return;
-    platform::reg_set_value_ex(key.get(), kNoteValue, REG_SZ, path, DWORD(text_length(path) + 1));
+    platform::reg_set_value_ex(key, kNoteValue, REG_SZ, path, DWORD(text_length(path) + 1));
 }
 
 void forget_copying() {
     platform::RegistryKey key;
     if (platform::reg_open_key_ex(HKEY_CURRENT_USER, kNoteKey, KEY_SET_VALUE, key) == ERROR_SUCCESS)
-        platform::reg_delete_value(key.get(), kNoteValue);
+        platform::reg_delete_value(key, kNoteValue);
 }
 
 // Name i of the temporary names.
@@ -169,7 +169,7 @@ void finish_cut_off_copy() {
     if (key.query_value_bytes(kNoteValue, bytes, length) != ERROR_SUCCESS) return;
     discard(reinterpret_cast<const char*>(bytes));
     std::free(bytes);
-    platform::reg_delete_value(key.get(), kNoteValue);
+    platform::reg_delete_value(key, kNoteValue);
 }
 
 bool copy_into_place(const char* source, const char* target, bool replace,

@@ -48,7 +48,7 @@ long after_change_status(const Change& change, long status) {
 
 const char* change_kind_name(ChangeKind kind) {
     static const char* const names[] = {
-        "file_copied",   "file_moved",     "file_replaced",   "file_deleted",
+        "file_copied",   "file_created",   "file_moved",     "file_replaced",   "file_deleted",
         "attributes_set", "folder_made",   "folder_removed",  "profile_written",
         "key_created",   "key_deleted",    "value_set",       "value_deleted",
     };

@@ -123,12 +123,12 @@ bool copy_file_reporting(const char* source, const char* target, bool fail_if_ex
 }
 
 bool create_new_file(const char* path) {
-    SETUP_CUT_BEFORE_CHANGE();
+    const Change change{.kind = ChangeKind::file_created, .subject = path};
+    before_change(change);
     HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return after_change_done(change, h != INVALID_HANDLE_VALUE);
 }
 
 bool move_file(const char* source, const char* target) {
