@@ -116,8 +116,14 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 # room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
-# the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 76288)
+# the messages that name what a run could not do. 3 KiB more (SETUP.EXE
+# grows by 2,560 bytes) for packages and machines met after the first
+# install: the InternalName checked as a key name, the UTF-16 package
+# message, the list entry kept until this user's removal is done, the wait
+# for a file held for a moment and its in-use message, the download mark
+# dropped from the copies, an expandable UninstallString and the editor's
+# VirtualStore macros.
+set(SETUP_SIZE_LIMIT 79360)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

@@ -6,6 +6,7 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "registration/uninstall_entry.h"
 #include "platform/files.h"
 #include "transfer/removal.h"
 #include "ui/message_dialogs.h"
@@ -80,6 +81,12 @@ bool read_package_identity(SetupContext& context, const FolderSources& folders) 
     package.read_internal_name(context.internal_name);
     // Without a name the record path would be the key of every package's records.
     if (context.internal_name[0] == '\0') return refuse_package(context);
+    // Used as a key name, it would otherwise reach into another package's keys
+    // or make a list entry that cannot be made.
+    if (!is_key_name(context.internal_name)) {
+        show_box(text_internal_name_invalid, MB_ICONERROR);
+        return false;
+    }
 
     context.package_version = package.macro_version();
     if (context.package_version == 0) {

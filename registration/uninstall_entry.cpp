@@ -8,12 +8,11 @@ namespace setup {
 namespace {
 
 constexpr char kListKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kEntryPrefix[] = "ZenMacroSetup.";
 
 }  // namespace
 
 void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntryNameBuffer]) {
-    join_texts(out, {kEntryPrefix, internal_name});
+    join_texts(out, {kUninstallEntryPrefix, internal_name});
 }
 
 // The entry is reached below the list's key: the whole path of a long

@@ -24,6 +24,8 @@ inline constexpr char text_banner[] =
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
 inline constexpr char text_package_utf8[] =  // after the file's path
     "\n\nこのﾌｧｲﾙは UTF-8 で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_package_utf16[] =  // after the file's path
+    "\n\nこのﾌｧｲﾙは UTF-16 (Unicode) で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -39,6 +41,10 @@ inline constexpr char text_env_key_not_opened[] =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰが開けません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_macro_version_invalid[] =
     "*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+// The limit is kInternalNameLimit (registration/uninstall_entry.h).
+inline constexpr char text_internal_name_invalid[] =
+    "*.ZMSﾌｧｲﾙのInternalNameの値が不正です。\n"
+    "InternalNameには \\ を使わず、半角241文字 (全角120文字) 以内にしてください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_newer_version_installed[] =  // after SetupName
     " :\n\n既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 // After SetupName, then the SetupName of the package whose copy is in the

@@ -146,7 +146,7 @@ TEST_F(UnusualMachine, APackageOfReadOnlyFilesLeavesWritableCopiesThatTheUninsta
 // take; the copy must still find the record and take the package out.
 TEST_F(UnusualMachine, APackageOfTheLongestInternalNameIsUninstalledFromItsCopy) {
     install_editor_with_macro_folder(macro_);
-    const std::string name(255, 'n');
+    const std::string name(241, 'n');  // the longest that can name the list's entry too
     std::string pkg = package(zms(name));
 
     RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
