@@ -55,4 +55,13 @@ void delete_uninstall_entry(const char* internal_name) {
     platform::reg_flush_key(list.get());
 }
 
+bool uninstall_entry_exists(const char* internal_name) {
+    char name[kUninstallEntryNameBuffer];
+    uninstall_entry_name(internal_name, name);
+    platform::RegistryKey list, key;
+    return name[0] != '\0' &&
+           platform::reg_open_key_ex(HKEY_CURRENT_USER, kListKey, KEY_READ, list) == ERROR_SUCCESS &&
+           platform::reg_open_key_ex(list.get(), name, KEY_READ, key) == ERROR_SUCCESS;
+}
+
 }  // namespace setup

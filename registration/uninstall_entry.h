@@ -55,5 +55,6 @@ void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntry
 // entry changes nothing the program itself relies on.
 void write_uninstall_entry(const UninstallEntry& entry);
 void delete_uninstall_entry(const char* internal_name);
+bool uninstall_entry_exists(const char* internal_name);
 
 }  // namespace setup

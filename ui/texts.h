@@ -126,6 +126,10 @@ inline constexpr char text_not_installed_here[] =  // after SetupName, before th
     "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
     "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
     "次のﾌｧｲﾙが残っています。不要であれば手動で削除してください。\n\n";
+inline constexpr char text_not_installed_here_others_use[] =  // after SetupName
+    "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+    "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
+    "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙは他のﾕｰｻﾞｰが使用していますので、削除しないでください。";
 
 // Overwrite confirmation and progress window (wsprintf formats).
 inline constexpr char text_file_exists_format[] = "'%s' ﾌｧｲﾙがすでに存在します。";
