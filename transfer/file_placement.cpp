@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "transfer/copy_entry.h"
+#include "transfer/held_files.h"
 
 namespace setup {
 
@@ -18,9 +19,12 @@ bool copying_path(const char* target, char (&out)[kPathBuffer]) {
     return copy_prefix(out, target, folder) && append_text(out, kCopyingName);
 }
 
+// The error of the failure that led here is kept for its message.
 void discard(const char* path) {
+    unsigned long error = platform::last_error();
     clear_read_only(path);
-    platform::delete_file(path);
+    retry_while_held([&] { return platform::delete_file(path); });
+    platform::set_last_error(error);
 }
 
 bool same_size(const char* a, const char* b) {
@@ -34,8 +38,10 @@ bool same_size(const char* a, const char* b) {
 bool copy_whole(const char* source, const char* copy, platform::CopyProgress progress = nullptr,
                 void* context = nullptr) {
     discard(copy);  // a copy an earlier, cut-off run left
-    bool copied = progress ? platform::copy_file_reporting(source, copy, false, progress, context)
-                           : platform::copy_file(source, copy, false);
+    bool copied = retry_while_held([&] {
+        return progress ? platform::copy_file_reporting(source, copy, false, progress, context)
+                        : platform::copy_file(source, copy, false);
+    });
     if (copied && same_size(source, copy)) return true;
     discard(copy);
     return false;
@@ -44,13 +50,14 @@ bool copy_whole(const char* source, const char* copy, platform::CopyProgress pro
 bool put_in_place(const char* copy, const char* target, bool replace) {
     bool placed;
     if (!replace) {
-        placed = platform::move_file(copy, target);
+        placed = retry_while_held([&] { return platform::move_file(copy, target); });
     } else {
         clear_read_only(target);
-        placed = platform::move_file_replacing(copy, target);
+        placed = retry_while_held([&] { return platform::move_file_replacing(copy, target); });
         // Windows 95, 98 and Me cannot replace in one call.
         if (!placed && platform::last_error() == platform::kErrorCallNotImplemented)
-            placed = platform::delete_file(target) && platform::move_file(copy, target);
+            placed = retry_while_held([&] { return platform::delete_file(target); }) &&
+                     platform::move_file(copy, target);
     }
     if (!placed) discard(copy);
     return placed;

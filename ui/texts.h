@@ -96,6 +96,10 @@ inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
     "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
+inline constexpr char text_copy_failed_in_use[] =  // after the target path
+    "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。このﾌｧｲﾙ (またはそのｺﾋﾟｰ) を他のﾌﾟﾛｸﾞﾗﾑが使用中です。\n"
+    "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n"
+    "ｾｯﾄｱｯﾌﾟを中断します。";
 
 // Uninstall.
 inline constexpr char text_confirm_uninstall[] =  // after SetupName
