@@ -27,6 +27,15 @@ void discard(const char* path) {
     platform::set_last_error(error);
 }
 
+// A copy takes its source's streams, the download mark among them, so the
+// system would warn about every installed file as about the download. What
+// the install wrote is not downloaded: the mark goes (a file system without
+// streams, or a copy without the mark, just gives an error, passed over).
+void drop_download_mark(const char* copy) {
+    char stream[kPathBuffer];
+    if (join_texts(stream, {copy, ":Zone.Identifier"})) platform::delete_file(stream);
+}
+
 bool same_size(const char* a, const char* b) {
     std::uint64_t size_a = 0, size_b = 0;
     return platform::get_file_size(a, size_a) && platform::get_file_size(b, size_b) &&
@@ -42,7 +51,10 @@ bool copy_whole(const char* source, const char* copy, platform::CopyProgress pro
         return progress ? platform::copy_file_reporting(source, copy, false, progress, context)
                         : platform::copy_file(source, copy, false);
     });
-    if (copied && same_size(source, copy)) return true;
+    if (copied && same_size(source, copy)) {
+        drop_download_mark(copy);
+        return true;
+    }
     discard(copy);
     return false;
 }
