@@ -14,6 +14,7 @@
 #include "registration/settings_store.h"
 #include "transfer/copy_entry.h"
 #include "transfer/file_placement.h"
+#include "transfer/held_files.h"
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
 #include "ui/texts.h"
@@ -214,9 +215,11 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
     return Copying::done;
 }
 
+// Right after the failure: a copy held open by another program says so.
 bool report_uninstall_copy_failure(const char* copy) {
-    char text[kPathBuffer + sizeof text_uninstall_copy_failed];
-    join_texts(text, {copy, text_uninstall_copy_failed});
+    bool held = held_by_another_program(platform::last_error());
+    char text[kPathBuffer + sizeof text_uninstall_copy_in_use + sizeof text_uninstall_copy_failed];
+    join_texts(text, {copy, held ? text_uninstall_copy_in_use : text_uninstall_copy_failed});
     show_box(text, MB_ICONWARNING);
     return false;
 }

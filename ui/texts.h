@@ -79,6 +79,10 @@ inline constexpr char text_package_unreadable[] =
 inline constexpr char text_uninstall_copy_failed[] =
     "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+inline constexpr char text_uninstall_copy_in_use[] =  // the same, held open by another program
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙを他のﾌﾟﾛｸﾞﾗﾑが使用中のため、作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\n"
+    "ｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_menu_key_not_opened[] =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_setup_complete[] =  // after SetupName

@@ -14,6 +14,11 @@ const std::string kInUse =
     "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n"
     "ｾｯﾄｱｯﾌﾟを中断します。";
 
+const std::string kCopyInUse =
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙを他のﾌﾟﾛｸﾞﾗﾑが使用中のため、作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\n"
+    "ｾｯﾄｱｯﾌﾟを中断します。";
+
 std::string zms(const std::string& version) {
     return "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ﾎｰﾙﾄﾞ\r\n"
            "InternalName=HoldPack\r\nMacroVersion=" + version + "\r\n"
@@ -123,6 +128,25 @@ TEST_F(HeldFiles, ATargetHeldLongerIsNamedAsInUseAndKept) {
     EXPECT_GE(failed - agreed, 1500u) << "given up without waiting";
     EXPECT_LT(failed - agreed, 10000u) << "waited until the file was free";
     EXPECT_EQ(read_file(target_), "old");
+    EXPECT_EQ(recorded_version(), 1u);
+}
+
+// The program copy left for the uninstall, held the same way: the update
+// says that it is in use, not that the disk may be full.
+TEST_F(HeldFiles, AProgramCopyHeldLongerIsNamedAsInUse) {
+    const std::string copy = editor_ + "\\MACRO\\SETUP.EXE";
+    HeldFile held(copy);
+    ASSERT_TRUE(held.held());
+    held.release_after(10000);
+    RunOptions o;
+    o.program = update_ + "\\SETUP.EXE";
+    o.working_folder = update_;
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::box && s.icon == BoxIcon::warning) held.release();
+        return agree_to_everything(s, index);
+    });
+    ASSERT_FALSE(r.shown.empty());
+    expect_box(r.shown.back(), copy + kCopyInUse, BoxIcon::warning);
     EXPECT_EQ(recorded_version(), 1u);
 }
 
