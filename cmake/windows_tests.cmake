@@ -140,7 +140,12 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # versions and for files that are not the package's alone: an update's menu
 # that follows the new version, the files the copy notes as the user's, the
 # other installed packages' files looked up at the uninstall, and the
-# temporary copy's own name, made new and noted for a cut-off run.
+# temporary copy's own name, made new and noted for a cut-off run. Then for
+# packages and machines met after the first install: the InternalName
+# checked as a key name, the UTF-16 package message, the list entry kept
+# until this user's removal is done, the wait for a file held for a moment
+# and its in-use message, the download mark dropped from the copies, an
+# expandable UninstallString and the editor's VirtualStore macros.
 set(SETUP_SIZE_LIMIT 90000)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})

@@ -14,6 +14,7 @@
 #include "registration/settings_store.h"
 #include "transfer/copy_entry.h"
 #include "transfer/file_placement.h"
+#include "transfer/held_files.h"
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
 #include "ui/texts.h"
@@ -80,10 +81,10 @@ private:
 // Every *.MAC file directly in the editor folder goes into the macro folder.
 // Each is tried once; one that cannot be moved stays where it is. From an
 // editor folder that takes no change they are copied, never over a file
-// already there.
-void move_loose_macros(const char* editor_folder, const char* macro_folder, bool copy) {
+// already there. The number of files that went.
+int move_loose_macros(const char* editor_folder, const char* macro_folder, bool copy) {
     char pattern[kPathBuffer];
-    if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return;
+    if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return 0;
     NameList names;
     {  // the search ends before the first move
         platform::FileSearch search;
@@ -93,23 +94,22 @@ void move_loose_macros(const char* editor_folder, const char* macro_folder, bool
             } while (platform::find_next_file(search));
         }
     }
+    int went = 0;
     names.for_each([&](const char* name) {
         char from[kPathBuffer];
         char to[kPathBuffer];
         if (!join_texts(from, {editor_folder, "\\", name}) ||
             !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
             return;
-        if (copy) {
-            platform::copy_file(from, to, true);
-        } else {
-            platform::move_file(from, to);
-        }
+        if (copy ? platform::copy_file(from, to, true) : platform::move_file(from, to)) ++went;
     });
+    return went;
 }
 
 // The default macro folder: made, recorded as "MacroPath", and given the
-// editor's loose macro files. False after its failure message has been shown.
-bool establish_macro_folder(const SetupContext& context) {
+// editor's loose macro files (`copied`: how many a per-user folder was given).
+// False after its failure message has been shown.
+bool establish_macro_folder(const SetupContext& context, int& copied) {
     if (context.per_user_macro_folder) make_per_user_macro_parent(context);
     // A file standing at the folder's path is no macro folder either.
     if (!platform::create_directory(context.macro_folder) &&
@@ -122,8 +122,13 @@ bool establish_macro_folder(const SetupContext& context) {
         show_box(text_env_key_write_refused, MB_ICONWARNING);
         return false;
     }
-    move_loose_macros(editor_folder_text(context), context.macro_folder,
-                      context.per_user_macro_folder);
+    // What an old editor wrote into its folder and Windows redirected first:
+    // that is what the editor itself reads, so it wins over the folder's own.
+    char redirected[kPathBuffer];
+    if (context.per_user_macro_folder && virtual_store_folder(context, redirected))
+        copied += move_loose_macros(redirected, context.macro_folder, true);
+    copied += move_loose_macros(editor_folder_text(context), context.macro_folder,
+                                context.per_user_macro_folder);
     return true;
 }
 
@@ -149,10 +154,11 @@ void launch_after_install(const SetupContext& context, const FolderSources& fold
     platform::shell_execute("open", launch.file, launch.parameters, launch.folder, SW_SHOW);
 }
 
-// Where the macros went, when not beside the editor.
-void show_per_user_macro_folder(const SetupContext& context) {
+// Where the macros went, when not beside the editor; the editor's macros
+// are mentioned when some were copied there.
+void show_per_user_macro_folder(const SetupContext& context, int copied) {
     show_box_naming(text_per_user_macro_folder_head, context.macro_folder,
-                    text_per_user_macro_folder_tail, MB_ICONINFORMATION);
+                    copied != 0 ? text_per_user_macro_folder_tail : "", MB_ICONINFORMATION);
 }
 
 void show_completion(const SetupContext& context) {
@@ -266,9 +272,11 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
     return Copying::done;
 }
 
+// Right after the failure: a copy held open by another program says so.
 bool report_uninstall_copy_failure(const char* copy) {
-    char text[kPathBuffer + sizeof text_uninstall_copy_failed];
-    join_texts(text, {copy, text_uninstall_copy_failed});
+    bool held = held_by_another_program(platform::last_error());
+    char text[kPathBuffer + sizeof text_uninstall_copy_in_use + sizeof text_uninstall_copy_failed];
+    join_texts(text, {copy, held ? text_uninstall_copy_in_use : text_uninstall_copy_failed});
     show_box(text, MB_ICONWARNING);
     return false;
 }
@@ -459,7 +467,8 @@ void install_package(SetupContext& context, const FolderSources& folders) {
         return;
     }
     if (!check_folders_writable(context, folders)) return;
-    if (context.make_macro_folder && !establish_macro_folder(context)) return;
+    int macros_copied = 0;
+    if (context.make_macro_folder && !establish_macro_folder(context, macros_copied)) return;
     create_listed_folders(context, folders);
     // Without a record the next run could not tell that the package is in.
     InstallRecordKeys record = create_install_record(context.internal_name);
@@ -516,7 +525,7 @@ void install_package(SetupContext& context, const FolderSources& folders) {
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);
 
-    if (context.per_user_macro_folder) show_per_user_macro_folder(context);
+    if (context.per_user_macro_folder) show_per_user_macro_folder(context, macros_copied);
     show_completion(context);
     launch_after_install(context, folders);
 }

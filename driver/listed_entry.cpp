@@ -51,10 +51,14 @@ void list_installed_package(const SetupContext& context, const FolderSources& fo
     double kb = double(bytes) / 1024.0;
     std::uint32_t size_kb = kb >= 4294967295.0 ? 0xFFFFFFFFu : std::uint32_t(kb);
     if (double(size_kb) < kb) ++size_kb;
-    write_uninstall_entry({context.internal_name, context.setup_name, context.package_version,
+    // Without a name the list would show an empty line, or nothing at all.
+    const char* shown = context.setup_name[0] != '\0' ? context.setup_name : context.internal_name;
+    write_uninstall_entry({context.internal_name, shown, context.package_version,
                            context.program_copy_path, folder, size_kb});
 }
 
 void unlist_package(const SetupContext& context) { delete_uninstall_entry(context.internal_name); }
+
+bool is_listed(const SetupContext& context) { return uninstall_entry_exists(context.internal_name); }
 
 }  // namespace setup

@@ -6,6 +6,7 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "registration/uninstall_entry.h"
 #include "platform/files.h"
 #include "transfer/removal.h"
 #include "ui/message_dialogs.h"
@@ -80,6 +81,12 @@ bool read_package_identity(SetupContext& context, const FolderSources& folders) 
     package.read_internal_name(context.internal_name);
     // Without a name the record path would be the key of every package's records.
     if (context.internal_name[0] == '\0') return refuse_package(context);
+    // Used as a key name, it would otherwise reach into another package's keys
+    // or make a list entry that cannot be made.
+    if (!is_key_name(context.internal_name)) {
+        show_box(text_internal_name_invalid, MB_ICONERROR);
+        return false;
+    }
 
     context.package_version = package.macro_version();
     if (context.package_version == 0) {
@@ -126,8 +133,17 @@ bool refused_without_sources(const SetupContext& context, const FolderSources& f
         }
     }
     if (!missing) return false;
+    const Package copy(context.package_copy_path);
+    // Other users still have the package: its files and the copy that
+    // counts them are theirs, and nothing invites deleting them.
+    if (copy.read_installed_users() != 0) {
+        char text[kSetupNameBuffer + sizeof text_not_installed_here_others_use];
+        join_texts(text, {context.setup_name, text_not_installed_here_others_use});
+        show_box(text, MB_ICONINFORMATION);
+        return true;
+    }
     Leftovers kept;
-    list_package_files(Package(context.package_copy_path), folders, kept);
+    list_package_files(copy, folders, kept);
     // Nothing but the copy left: an uninstall was cut off at its very end,
     // and deleting the copy finishes it.
     if (kept.count != 0) {
@@ -141,6 +157,17 @@ bool refused_without_sources(const SetupContext& context, const FolderSources& f
     join_texts(text, {context.setup_name, text_not_installed_here, kept.text});
     show_box(text, MB_ICONINFORMATION);
     return true;
+}
+
+// The program copy, started by the list's entry after this user's uninstall
+// kept the files (or was cut off before the copy went): no user has the
+// package, and the entry, which lives as long as this user's install has
+// something to remove, is still there. It offers the removal again, not an
+// install.
+bool removal_left_to_finish(const SetupContext& context) {
+    return context.mode == SetupMode::install &&
+           names_one_file(context.package_path, context.package_copy_path) && is_listed(context) &&
+           Package(context.package_copy_path).read_installed_users() == 0;
 }
 
 // The confirmation of an install or update, with the wait for the editor.
@@ -179,6 +206,7 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
     case SetupMode::update:
         break;
     }
+    if (removal_left_to_finish(context)) return remove_files_asked(context, folders);
     if (refuse_copy_of_other_package(context)) return PassResult::run_over;
     if (refused_without_sources(context, folders)) return PassResult::run_over;
     PassResult confirmed = confirm_setup(context);

@@ -58,9 +58,16 @@ void collect_shared_files(const SetupContext& context, const FolderSources& fold
 // current user: written after an install or update, removed with the record.
 void list_installed_package(const SetupContext& context, const FolderSources& folders);
 void unlist_package(const SetupContext& context);
+bool is_listed(const SetupContext& context);
 
 // The uninstall with its confirmations: read_again or run_over.
 PassResult uninstall_package(SetupContext& context, const FolderSources& folders);
+// The uninstall's file removal, once no user is left: asked twice, then the
+// listed files, the record and the package file copy, the list's entry last
+// (it stays while anything is left for this user to remove). Also what the
+// program copy does when this user's uninstall kept the files and the entry
+// is still listed. run_over.
+PassResult remove_files_asked(SetupContext& context, const FolderSources& folders);
 // The uninstall's group step, after the menu list has been written back:
 // blanks the package's group name when its group is empty and the name is
 // still the package's, then writes the table back. False after the message

@@ -104,16 +104,24 @@ bool locate_package(SetupContext& context, const char* parameter_text) {
 
 // A file saved as UTF-8 with its byte-order mark: the system's own reads
 // lose its first section (some systems) or read its texts garbled (others).
-bool saved_as_utf8(const char* path) {
-    char head[3];
+// One saved as UTF-16 with its mark is read, and its texts converted to the
+// code page: characters outside it all become "?", so that two names read
+// alike. The text that names the form, or null for neither.
+const char* saved_as_unicode(const char* path) {
+    unsigned char head[3];
     std::size_t length = 0;
-    return platform::read_file_head(path, head, sizeof head, length) && length == 3 &&
-           head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
+    if (!platform::read_file_head(path, reinterpret_cast<char*>(head), sizeof head, length))
+        return nullptr;
+    if (length == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        return text_package_utf8;
+    if (length >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return text_package_utf16;
+    return nullptr;
 }
 
 bool check_package(SetupContext& context) {
-    if (saved_as_utf8(context.package_path)) {
-        show_box_naming("", context.package_path, text_package_utf8, MB_ICONERROR);
+    if (const char* saved_as = saved_as_unicode(context.package_path)) {
+        show_box_naming("", context.package_path, saved_as, MB_ICONERROR);
         return false;
     }
     const Package package(context.package_path);

@@ -134,14 +134,20 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
         join_texts(path, {context.package_copy_path, "\n"});
         return left_for_later(context, text_removal_left_head, path);
     }
-    // The list keeps the package while its files stay for other users.
+    // The list's entry is this user's (it lives under the user's key): it
+    // goes with this user's install, also while the files stay for others.
     if (users != 0) {
         delete_install_record(context.record_key_path);
+        unlist_package(context);
         show_uninstall_notice(context.instance, text_other_users_keep_files);
         return PassResult::run_over;
     }
-    unlist_package(context);
+    return remove_files_asked(context, folders);
+}
 
+PassResult remove_files_asked(SetupContext& context, const FolderSources& folders) {
+    // Files kept: this user is out, but the list's entry stays, and its
+    // command (the program copy) asks again.
     if (!agreed_twice(context.instance, text_ask_remove_files, text_really_remove_files)) {
         delete_install_record(context.record_key_path);
         show_uninstall_notice(context.instance, text_files_kept);
@@ -156,11 +162,11 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
                              {&shared, &kept_for_others}))
         return left_for_later(context, text_removal_left_head, leftovers.text);
     // Nothing of the package is left but its copy: a program copy run again
-    // after a cut here finds the copy alone and finishes by deleting it.
+    // after a cut here finds the copy and the entry and finishes.
     delete_install_record(context.record_key_path);
     if (!remove_package_copy(context.package_copy_path, leftovers))
         return left_for_later(context, text_removal_left_head, leftovers.text);
-
+    unlist_package(context);
     show_removal_done(context, &kept_for_others);
     return PassResult::run_over;
 }

@@ -100,6 +100,13 @@ bool check_folders_writable(const SetupContext& context, const FolderSources& fo
     return check_folder_of(context.package_copy_path, last);
 }
 
+bool virtual_store_folder(const SetupContext& context, char (&out)[kPathBuffer]) {
+    const char* editor = editor_folder_text(context);
+    if (editor[0] == '\0' || editor[1] != ':' || editor[2] != '\\') return false;
+    return platform::get_local_app_data_folder(out, sizeof out) == platform::AnsiPath::ok &&
+           out[0] != '\0' && append_text(out, "\\VirtualStore") && append_text(out, editor + 2);
+}
+
 void make_per_user_macro_parent(const SetupContext& context) {
     char parent[kPathBuffer];
     if (copy_folder_part(parent, context.macro_folder)) platform::create_directory(parent);

@@ -5,6 +5,7 @@
 // is made in the user's own application data instead.
 #pragma once
 
+#include "base/cp932_text.h"
 #include "driver/setup_context.h"
 
 namespace setup {
@@ -21,6 +22,12 @@ void choose_per_user_macro_folder(SetupContext& context);
 // take a new file. False after the message that names the first that does
 // not; nothing has been written then.
 bool check_folders_writable(const SetupContext& context, const FolderSources& folders);
+
+// Where Windows put what an old editor (one without a manifest) wrote into
+// its folder under a protected folder: %LOCALAPPDATA%\VirtualStore followed
+// by the editor folder without its drive. False when the editor folder is
+// not on a drive letter or the path cannot be formed.
+bool virtual_store_folder(const SetupContext& context, char (&out)[kPathBuffer]);
 
 // The folder the per-user macro folder goes into (%APPDATA%\Zentrope), made
 // when it is not there yet; before the macro folder itself is made.

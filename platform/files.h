@@ -15,8 +15,13 @@ constexpr unsigned long kErrorAlreadyExists = 183;
 constexpr unsigned long kErrorFileNotFound = 2;
 constexpr unsigned long kErrorPathNotFound = 3;
 constexpr unsigned long kErrorCallNotImplemented = 120;
+constexpr unsigned long kErrorAccessDenied = 5;
+constexpr unsigned long kErrorSharingViolation = 32;
+constexpr unsigned long kErrorLockViolation = 33;
 
 unsigned long last_error();
+// SetLastError: a failure's error kept over the clean-up after it.
+void set_last_error(unsigned long error);
 
 bool copy_file(const char* source, const char* target, bool fail_if_exists);
 // Called while a copy goes on: the bytes copied so far and the file's size.
@@ -106,8 +111,10 @@ unsigned long get_full_path_name(const char* path, char* out, std::size_t out_si
 // GetModuleFileNameA for the program itself; 0 on failure.
 unsigned long get_module_file_name(char* out, std::size_t out_size);
 
-// Size and local last-write time of a file, read through a handle opened
-// for reading without sharing. False when the file cannot be opened.
+// Size and local last-write time of a file, as its folder entry holds them
+// (GetFileAttributesExA): the file is not opened, so a program that holds
+// it open, even without sharing, does not keep them from being read. False
+// when the file cannot be found.
 struct FileStamp {
     std::uint64_t size;
     int year, month, day, hour, minute, second;

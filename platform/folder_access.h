@@ -25,6 +25,8 @@ AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size);
 // The current user's roaming application data folder (SHGetFolderPathW
 // with CSIDL_APPDATA, looked up at run time as old systems lack it).
 AnsiPath get_app_data_folder(char* out, std::size_t out_size);
+// The same for the local (not roaming) one, CSIDL_LOCAL_APPDATA.
+AnsiPath get_local_app_data_folder(char* out, std::size_t out_size);
 
 // The program's own full path (GetModuleFileNameW; GetModuleFileNameA where
 // the wide call fails, as it does where it is a stub).

@@ -1,9 +1,9 @@
 // Named mutex service: keeps two runs of the program from working at once.
 #pragma once
 
-namespace platform {
+#include "platform/files.h"  // kErrorAccessDenied
 
-constexpr unsigned long kErrorAccessDenied = 5;
+namespace platform {
 
 // CreateMutexA without initial ownership, then WaitForSingleObject with no
 // wait: the handle when this thread now owns the mutex (also when its last

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "package/path_rules.h"
+#include "platform/environment.h"
 #include "platform/registry.h"
 #include "registration/menu_slots.h"
 
@@ -79,12 +80,36 @@ bool store_assign_value(const char* value_name, const ByteString& value) {
     return store_value(kAssignKey, value_name, REG_BINARY, value.bytes, value.length);
 }
 
+// An installer may store the path as REG_EXPAND_SZ ("%ProgramFiles%\..."):
+// the folder is the expanded one. False when it cannot be expanded.
+bool expand_stored_text(ByteString& text) {
+    const char* stored = reinterpret_cast<const char*>(text.bytes);
+    unsigned long needed = platform::expand_environment_strings(stored, nullptr, 0);
+    if (needed == 0) return false;
+    auto* expanded = static_cast<unsigned char*>(std::malloc(needed + 1));
+    if (!expanded) return false;
+    unsigned long made =
+        platform::expand_environment_strings(stored, reinterpret_cast<char*>(expanded), needed + 1);
+    if (made == 0 || made > needed + 1) {
+        std::free(expanded);
+        return false;
+    }
+    expanded[needed] = 0;
+    // As a stored text: its NUL counted.
+    byte_string_adopt(text, expanded, text_length(reinterpret_cast<const char*>(expanded)) + 1);
+    return true;
+}
+
 bool read_uninstall_string_at(HKEY root, REGSAM view, ByteString& text) {
     platform::RegistryKey key;
     if (platform::reg_open_key_ex(root, kEditorUninstallKey, KEY_READ | view, key) !=
         ERROR_SUCCESS)
         return false;
-    return query_value_bytes(key, kUninstallStringValue, text) == Loaded::stored;
+    if (query_value_bytes(key, kUninstallStringValue, text) != Loaded::stored) return false;
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    platform::reg_query_value_ex(key.get(), kUninstallStringValue, &type, nullptr, &size);
+    return type != REG_EXPAND_SZ || expand_stored_text(text);
 }
 
 // The editor's "UninstallString", NUL added: where a 32-bit build registers

@@ -10,12 +10,11 @@ namespace setup {
 namespace {
 
 constexpr char kListKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kEntryPrefix[] = "ZenMacroSetup.";
 
 }  // namespace
 
 void uninstall_entry_name(const char* internal_name, char (&out)[kUninstallEntryNameBuffer]) {
-    join_texts(out, {kEntryPrefix, internal_name});
+    join_texts(out, {kUninstallEntryPrefix, internal_name});
 }
 
 // The entry is reached below the list's key: the whole path of a long
@@ -72,6 +71,15 @@ bool read_listed_program_copy(const char* internal_name, char (&out)[kPathBuffer
     bool fits = copy_text(out, reinterpret_cast<const char*>(bytes));
     std::free(bytes);
     return fits;
+}
+
+bool uninstall_entry_exists(const char* internal_name) {
+    char name[kUninstallEntryNameBuffer];
+    uninstall_entry_name(internal_name, name);
+    platform::RegistryKey list, key;
+    return name[0] != '\0' &&
+           platform::reg_open_key_ex(HKEY_CURRENT_USER, kListKey, KEY_READ, list) == ERROR_SUCCESS &&
+           platform::reg_open_key_ex(list.get(), name, KEY_READ, key) == ERROR_SUCCESS;
 }
 
 }  // namespace setup

@@ -12,8 +12,33 @@
 
 namespace setup {
 
-// "ZenMacroSetup." and an InternalName of up to 255 bytes.
-constexpr std::size_t kUninstallEntryNameBuffer = 14 + 256;
+constexpr char kUninstallEntryPrefix[] = "ZenMacroSetup.";
+
+// An InternalName names one key under the install records and one, after
+// the prefix, under the list: a key name holds at most 255 characters and a
+// backslash in it makes a subkey (of another package's key, say). The list's
+// name is the longer, so an InternalName may have 255 - 14 = 241 bytes,
+// counted in bytes, which no code page 932 text has fewer of than
+// characters. The paths the program builds from it are longer than the 260
+// characters the ANSI registry calls take (66 bytes before the name in the
+// list), which is why both keys are opened below their parents.
+constexpr std::size_t kInternalNameLimit = 255 - (sizeof kUninstallEntryPrefix - 1);
+static_assert(kInternalNameLimit == 241, "the refusal's text names the limit");
+// A second byte of a double-byte character may be 0x5C and is no backslash.
+constexpr bool is_key_name(const char* internal_name) {
+    std::size_t length = 0;
+    while (internal_name[length] != '\0') {
+        if (internal_name[length] == '\\') return false;
+        bool pair = is_lead_byte(static_cast<unsigned char>(internal_name[length])) &&
+                    internal_name[length + 1] != '\0';
+        length += pair ? 2 : 1;
+        if (length > kInternalNameLimit) return false;
+    }
+    return length != 0;
+}
+
+// The prefix and an InternalName of up to 255 bytes.
+constexpr std::size_t kUninstallEntryNameBuffer = sizeof kUninstallEntryPrefix - 1 + 256;
 
 struct UninstallEntry {
     const char* internal_name;
@@ -33,5 +58,6 @@ void delete_uninstall_entry(const char* internal_name);
 // The program copy the package's entry names ("DisplayIcon"); false when
 // there is no entry or the path does not fit.
 bool read_listed_program_copy(const char* internal_name, char (&out)[kPathBuffer]);
+bool uninstall_entry_exists(const char* internal_name);
 
 }  // namespace setup

@@ -5,6 +5,7 @@
 #include "package/section_reader.h"
 #include "platform/files.h"
 #include "transfer/file_placement.h"
+#include "transfer/held_files.h"
 #include "ui/message_dialogs.h"
 #include "ui/overwrite_dialog.h"
 #include "ui/progress_window.h"
@@ -18,12 +19,19 @@ namespace {
 constexpr std::size_t kNoticeBuffer = kPathBuffer + 256;
 
 // The notice is read with the progress window beside it, showing the entry.
-CopyOutcome report_copy_failure(HWND progress_window, const char* path) {
+// A copy that failed on a file held open says so, and whom to close.
+CopyOutcome report_copy_failure(HWND progress_window, const char* path, bool held = false) {
     show_progress_now(progress_window);
     char text[kNoticeBuffer];
-    join_texts(text, {path, text_copy_failed});
+    join_texts(text, {path, held ? text_copy_failed_in_use : text_copy_failed});
     show_box(text, MB_ICONWARNING);
     return CopyOutcome::failed;
+}
+
+// Right after the copy failed, before anything else sets the last error.
+CopyOutcome report_placing_failure(HWND progress_window, const char* target) {
+    return report_copy_failure(progress_window, target,
+                               held_by_another_program(platform::last_error()));
 }
 
 // A copy now in place: the read-only attribute it took from its source is
@@ -42,7 +50,7 @@ bool copy_under(HWND progress_window, const char* source, const char* target, bo
 // The user chose to replace the file: a read-only one must not stop that.
 CopyOutcome overwrite(HWND progress_window, const char* source, const char* target) {
     if (copy_under(progress_window, source, target, true)) return copied(target);
-    return report_copy_failure(progress_window, target);
+    return report_placing_failure(progress_window, target);
 }
 
 }  // namespace
@@ -83,7 +91,7 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     }
     if (!platform::path_exists(target)) {
         if (copy_under(progress_window, source, target, false)) return copied(target);
-        return report_copy_failure(progress_window, target);
+        return report_placing_failure(progress_window, target);
     }
     if (names_one_file(source, target)) return CopyOutcome::same_file;
 

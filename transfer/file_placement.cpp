@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "transfer/copy_entry.h"
+#include "transfer/held_files.h"
 
 namespace setup {
 
@@ -17,9 +18,21 @@ constexpr char kNoteKey[] = "Software\\Wexly\\ZenMacroSetup";
 constexpr char kNoteValue[] = "CopyInProgress";
 constexpr unsigned kCopyingNames = 1000;
 
+// The error of the failure that led here is kept for its message.
 void discard(const char* path) {
+    unsigned long error = platform::last_error();
     clear_read_only(path);
-    platform::delete_file(path);
+    retry_while_held([&] { return platform::delete_file(path); });
+    platform::set_last_error(error);
+}
+
+// A copy takes its source's streams, the download mark among them, so the
+// system would warn about every installed file as about the download. What
+// the install wrote is not downloaded: the mark goes (a file system without
+// streams, or a copy without the mark, just gives an error, passed over).
+void drop_download_mark(const char* copy) {
+    char stream[kPathBuffer];
+    if (join_texts(stream, {copy, ":Zone.Identifier"})) platform::delete_file(stream);
 }
 
 // The note of the copy under way; a failure to write it only means that a
@@ -80,9 +93,14 @@ bool same_size(const char* a, const char* b) {
 // let the copy report success with a part of the file.
 bool copy_whole(const char* source, const char* copy, platform::CopyProgress progress = nullptr,
                 void* context = nullptr) {
-    bool copied = progress ? platform::copy_file_reporting(source, copy, false, progress, context)
-                           : platform::copy_file(source, copy, false);
-    if (copied && same_size(source, copy)) return true;
+    bool copied = retry_while_held([&] {
+        return progress ? platform::copy_file_reporting(source, copy, false, progress, context)
+                        : platform::copy_file(source, copy, false);
+    });
+    if (copied && same_size(source, copy)) {
+        drop_download_mark(copy);
+        return true;
+    }
     discard(copy);
     return false;
 }
@@ -90,13 +108,14 @@ bool copy_whole(const char* source, const char* copy, platform::CopyProgress pro
 bool put_in_place(const char* copy, const char* target, bool replace) {
     bool placed;
     if (!replace) {
-        placed = platform::move_file(copy, target);
+        placed = retry_while_held([&] { return platform::move_file(copy, target); });
     } else {
         clear_read_only(target);
-        placed = platform::move_file_replacing(copy, target);
+        placed = retry_while_held([&] { return platform::move_file_replacing(copy, target); });
         // Windows 95, 98 and Me cannot replace in one call.
         if (!placed && platform::last_error() == platform::kErrorCallNotImplemented)
-            placed = platform::delete_file(target) && platform::move_file(copy, target);
+            placed = retry_while_held([&] { return platform::delete_file(target); }) &&
+                     platform::move_file(copy, target);
     }
     if (!placed) discard(copy);
     return placed;

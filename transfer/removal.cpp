@@ -8,6 +8,7 @@
 #include "package/entry_paths.h"
 #include "package/package.h"
 #include "platform/files.h"
+#include "transfer/held_files.h"
 
 namespace setup {
 
@@ -65,7 +66,8 @@ struct SectionRemoval {
             if (platform::path_exists(target)) add_leftover(*leftovers, target);
             return;
         }
-        if (!platform::delete_file(target) && leftovers && still_there(platform::last_error()))
+        if (!retry_while_held([&] { return platform::delete_file(target); }) && leftovers &&
+            still_there(platform::last_error()))
             add_leftover(*leftovers, target);
     }
 };
@@ -156,7 +158,8 @@ bool remove_listed_files(const Package& package_copy, const FolderSources& folde
 
 bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
     if (Package(package_copy_path).read_users_entries().copy) return true;
-    if (platform::delete_file(package_copy_path) || !still_there(platform::last_error()))
+    if (retry_while_held([&] { return platform::delete_file(package_copy_path); }) ||
+        !still_there(platform::last_error()))
         return true;
     add_leftover(leftovers, package_copy_path);
     return false;

@@ -24,6 +24,8 @@ inline constexpr char text_banner[] =
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
 inline constexpr char text_package_utf8[] =  // after the file's path
     "\n\nこのﾌｧｲﾙは UTF-8 で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_package_utf16[] =  // after the file's path
+    "\n\nこのﾌｧｲﾙは UTF-16 (Unicode) で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -39,6 +41,10 @@ inline constexpr char text_env_key_not_opened[] =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰが開けません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_macro_version_invalid[] =
     "*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+// The limit is kInternalNameLimit (registration/uninstall_entry.h).
+inline constexpr char text_internal_name_invalid[] =
+    "*.ZMSﾌｧｲﾙのInternalNameの値が不正です。\n"
+    "InternalNameには \\ を使わず、半角241文字 (全角120文字) 以内にしてください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_newer_version_installed[] =  // after SetupName
     " :\n\n既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 // After SetupName, then the SetupName of the package whose copy is in the
@@ -73,6 +79,10 @@ inline constexpr char text_package_unreadable[] =
 inline constexpr char text_uninstall_copy_failed[] =
     "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+inline constexpr char text_uninstall_copy_in_use[] =  // the same, held open by another program
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙを他のﾌﾟﾛｸﾞﾗﾑが使用中のため、作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\n"
+    "ｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_menu_key_not_opened[] =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_setup_complete[] =  // after SetupName
@@ -90,6 +100,10 @@ inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
     "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
+inline constexpr char text_copy_failed_in_use[] =  // after the target path
+    "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。このﾌｧｲﾙ (またはそのｺﾋﾟｰ) を他のﾌﾟﾛｸﾞﾗﾑが使用中です。\n"
+    "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n"
+    "ｾｯﾄｱｯﾌﾟを中断します。";
 
 // Uninstall.
 inline constexpr char text_confirm_uninstall[] =  // after SetupName
@@ -122,6 +136,10 @@ inline constexpr char text_not_installed_here[] =  // after SetupName, before th
     "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
     "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
     "次のﾌｧｲﾙが残っています。不要であれば手動で削除してください。\n\n";
+inline constexpr char text_not_installed_here_others_use[] =  // after SetupName
+    "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+    "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
+    "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙは他のﾕｰｻﾞｰが使用していますので、削除しないでください。";
 
 // Overwrite confirmation and progress window (wsprintf formats).
 inline constexpr char text_file_exists_format[] = "'%s' ﾌｧｲﾙがすでに存在します。";

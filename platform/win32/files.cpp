@@ -7,6 +7,7 @@
 namespace platform {
 
 unsigned long last_error() { return GetLastError(); }
+void set_last_error(unsigned long error) { SetLastError(error); }
 
 namespace {
 Change copy_change(const char* source, const char* target, bool fail_if_exists) {
@@ -216,19 +217,14 @@ unsigned long get_module_file_name(char* out, std::size_t out_size) {
 }
 
 bool read_file_stamp(const char* path, FileStamp& stamp) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD high = 0;
-    DWORD low = GetFileSize(h, &high);
-    FILETIME written;
-    BOOL have_time = GetFileTime(h, nullptr, nullptr, &written);
-    CloseHandle(h);
-    if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || !have_time) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
     FILETIME local;
     SYSTEMTIME fields;
-    if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &fields))
+    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
+        !FileTimeToSystemTime(&local, &fields))
         return false;
-    stamp.size = (std::uint64_t(high) << 32) | low;
+    stamp.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     stamp.year = fields.wYear;
     stamp.month = fields.wMonth;
     stamp.day = fields.wDay;

@@ -72,4 +72,15 @@ AnsiPath get_own_path(char* out, std::size_t out_size) {
     return n == 0 || n >= out_size ? AnsiPath::unavailable : AnsiPath::ok;
 }
 
+AnsiPath get_local_app_data_folder(char* out, std::size_t out_size) {
+    out[0] = '\0';
+    using Function = HRESULT WINAPI(HWND, int, HANDLE, DWORD, LPWSTR);
+    auto* get_folder_path = system_function<Function>("shell32.dll", "SHGetFolderPathW");
+    wchar_t wide[MAX_PATH];
+    if (!get_folder_path ||
+        get_folder_path(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, wide) != S_OK)
+        return AnsiPath::unavailable;
+    return ansi_path_of(wide, out, out_size);
+}
+
 }  // namespace platform

@@ -1,8 +1,9 @@
 // The package in the current user's list of installed programs (Settings >
 // Apps): an install lists it with what the list shows, the list's command
 // runs the program copy's uninstall to its end from any folder, and the
-// uninstall takes the entry out with the record; while other users keep
-// the files, the entry stays.
+// entry lives as long as this user's install: it goes when this user is
+// counted out (the files kept for other users or not) and nothing is left
+// for this user to remove.
 #include "tests/e2e/scenario.h"
 
 #include <cstring>
@@ -87,7 +88,10 @@ TEST_F(ListedEntry, InstallListsThePackageAndTheListsCommandUninstallsIt) {
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, kEntry));
 }
 
-TEST_F(ListedEntry, StaysWhileOtherUsersKeepTheFilesAndGoesWhenTheUserKeepsThem) {
+// The entry is this user's: it goes when this user is counted out, also
+// while the files stay for other users; clicked then, it could only offer
+// the install again or point at files others still use.
+TEST_F(ListedEntry, GoesWithThisUsersInstallWhileOtherUsersKeepTheFiles) {
     install_standard_editor();
     std::string copy = install("3");
     std::string package_copy = editor_ + "\\MACRO\\SETUP.ZMS";
@@ -96,19 +100,73 @@ TEST_F(ListedEntry, StaysWhileOtherUsersKeepTheFilesAndGoesWhenTheUserKeepsThem)
     RunResult r = run_agreeing(copy);
     ASSERT_FALSE(r.shown.empty());
     EXPECT_NE(r.shown.back().text.find("他のﾕｰｻﾞｰ"), std::string::npos) << r.transcript();
-    EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, kEntry)) << "the files stay for the other users";
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, std::string(kRecordsKey) + "\\ListPack"));
+    EXPECT_TRUE(file_exists(editor_ + "\\MACRO\\list.mac")) << "the files stay for the others";
+}
 
-    // Installed again, and uninstalled keeping the files: the entry goes.
-    copy = install("3");
-    ASSERT_TRUE(WritePrivateProfileStringA("Zentrope Macro Setup", "InstalledUsers", "1",
-                                           package_copy.c_str()));
+// Declined, the file removal is still this user's to finish: the entry
+// stays, and its command asks for the removal again (not for an install)
+// and takes the entry out once the files are gone.
+TEST_F(ListedEntry, StaysWhileThisUsersUninstallHasFilesToRemove) {
+    install_standard_editor();
+    std::string copy = install("3");
     RunOptions o;
     o.program = copy;
     o.working_folder = editor_;
-    r = run_scripted(o, {click(IDOK), click(IDYES), click(IDCANCEL), click(IDOK)});
+    RunResult r = run_scripted(o, {click(IDOK), click(IDYES), click(IDCANCEL), click(IDOK)});
     EXPECT_FALSE(r.script_exhausted) << r.transcript();
     EXPECT_TRUE(file_exists(editor_ + "\\MACRO\\list.mac"));
+    ASSERT_TRUE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
+
+    o.raw_command_line = text_value("UninstallString");
+    o.working_folder = "C:\\windows";
+    r = run_program(o, agree_to_everything);
+    ASSERT_EQ(r.shown.size(), 3u) << r.transcript();
+    EXPECT_EQ(r.shown[0].kind, Kind::uninstall_question) << r.transcript();
+    EXPECT_NE(r.shown[0].text.find("削除しますか"), std::string::npos) << r.transcript();
+    EXPECT_EQ(r.shown[2].kind, Kind::uninstall_notice) << r.transcript();
+    EXPECT_NE(r.shown[2].text.find("'" + copy + "'"), std::string::npos) << r.transcript();
+    EXPECT_FALSE(file_exists(editor_ + "\\MACRO\\list.mac"));
+    EXPECT_FALSE(file_exists(editor_ + "\\MACRO\\SETUP.ZMS"));
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, kEntry));
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, std::string(kRecordsKey) + "\\ListPack"));
+}
+
+// A file the removal could not take: the record and the entry stay, and the
+// entry's command, once the file is free, finishes.
+TEST_F(ListedEntry, StaysWhileAFileCouldNotBeRemoved) {
+    install_standard_editor();
+    std::string copy = install("3");
+    std::string held = editor_ + "\\MACRO\\big.txt";
+    HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    RunResult r = run_agreeing(copy);
+    CloseHandle(h);
+    ASSERT_FALSE(r.shown.empty());
+    EXPECT_NE(r.shown.back().text.find(held), std::string::npos) << r.transcript();
+    EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
+
+    RunOptions o;
+    o.raw_command_line = text_value("UninstallString");
+    o.working_folder = "C:\\windows";
+    r = run_program(o, agree_to_everything);
+    EXPECT_FALSE(file_exists(held)) << r.transcript();
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
+}
+
+// The list shows SetupName; a package without one is shown by its
+// InternalName rather than as an empty line.
+TEST_F(ListedEntry, APackageWithoutSetupNameIsShownByItsInternalName) {
+    install_standard_editor();
+    std::string text = zms("1");
+    text.replace(text.find("SetupName=ﾘｽﾄ ﾃｽﾄ ﾏｸﾛ"), std::string("SetupName=ﾘｽﾄ ﾃｽﾄ ﾏｸﾛ").size(),
+                 "SetupName=");
+    std::string package = write_package("Package", text);
+    write_file(package + "\\list.mac", "macro");
+    write_file(package + "\\big.txt", "small");
+    RunResult r = run_agreeing(package + "\\SETUP.EXE");
+    EXPECT_EQ(text_value("DisplayName"), "ListPack") << r.transcript();
 }
 
 }  // namespace

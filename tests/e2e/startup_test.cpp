@@ -65,18 +65,36 @@ TEST_F(Startup, UnusablePackageFilesGetTheBanner) {
 
 // A package file saved as UTF-8 with its byte-order mark loses its first
 // section to Windows' ANSI reads (the banner) and reads garbled under Wine;
-// both are told what is wrong with which file instead.
-TEST_F(Startup, APackageFileSavedAsUtf8IsNamedAsSuch) {
+// one saved as UTF-16 is read, its names converted lossily to the code page
+// ("Snow☃" and "Snow★" both "Snow?"). Both are told what is wrong with
+// which file instead.
+TEST_F(Startup, APackageFileSavedAsUnicodeIsNamedAsSuch) {
     install_standard_editor();
-    std::string folder = write_package("pkg", "\xEF\xBB\xBF" + kValidHead + kOneMacro);
-    World before = world();
-    RunResult r = run_in(folder, {click(IDOK)});
-    ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
-    expect_box(r.shown[0],
-               folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは UTF-8 で保存されています。"
-               "ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。",
-               BoxIcon::error);
-    EXPECT_EQ(world(), before);
+    const std::string text = kValidHead + "SetupName=Snow\r\nInternalName=Snow\r\n" + kOneMacro;
+    std::string utf16le = "\xFF\xFE";
+    for (char c : text) utf16le += std::string{c, '\0'};
+    std::string utf16be = "\xFE\xFF";
+    for (char c : text) utf16be += std::string{'\0', c};
+    struct Case {
+        const char* form;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + text},
+        {"UTF-16 (Unicode)", utf16le},
+        {"UTF-16 (Unicode)", utf16be},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(static_cast<unsigned char>(c.bytes[0])));
+        std::string folder = write_package("pkg", c.bytes);
+        World before = world();
+        RunResult r = run_in(folder, {click(IDOK)});
+        ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
+        expect_box(r.shown[0],
+                   folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは " + c.form + " で保存されています。"
+                   "ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。",
+                   BoxIcon::error);
+        EXPECT_EQ(world(), before);
+    }
 }
 
 // Started from a folder whose name has characters outside code page 932,

@@ -436,6 +436,25 @@ TEST_F(Uninstall, ProgramCopyAfterFilesWereKeptNamesThemAndWritesNothing) {
     EXPECT_EQ(world(), before);
 }
 
+// Counted out while another user keeps the package: the program copy, run
+// again, has no sources beside it, and the files and the copy that counts
+// them are the other user's. It says so, and invites no deleting.
+TEST_F(Uninstall, ProgramCopyOfAPackageOtherUsersKeepInvitesNoDeleting) {
+    Installed state;
+    state.counter_line = "InstalledUsers=2\r\n";
+    install(state);
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kOtherUsersKeepFiles});
+    World before = world();
+    r = uninstall({click(IDOK)});
+    expect_seen(r, {{Kind::box,
+                     kName + "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+                             "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
+                             "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙは他のﾕｰｻﾞｰが使用していますので、削除しないでください。",
+                     BoxIcon::information}});
+    EXPECT_EQ(world(), before);
+}
+
 TEST_F(Uninstall, FilesOnlyInstallLeavesTheMenuAsItWas) {
     // Entries like the package's are in the menu, but no slot was recorded.
     Installed state;

@@ -41,9 +41,9 @@ bool can_create_file(const std::string& folder) {
     return true;
 }
 
-std::string app_data_folder() {
+std::string app_data_folder(int csidl = CSIDL_APPDATA) {
     char path[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
 
@@ -129,6 +129,51 @@ TEST_F(Unprivileged, AnEditorFolderThatTakesNoFileGetsAMacroFolderOfTheUsersOwn)
         RegValue list;
         ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", list));
         EXPECT_EQ(list.data, macro_list_with({{1, {"A.mac", "ﾏｸﾛA"}}}));
+    }
+}
+
+// The editor's own macros, as an old editor without a manifest sees them:
+// what it wrote into its folder under a protected folder Windows put into
+// the user's VirtualStore, which wins over the folder's file of that name.
+// Both are copied into the per-user folder, neither moved, and the box
+// mentions copied macros only when some were.
+TEST_F(Unprivileged, ThePerUserFolderTakesTheRedirectedMacrosAndMentionsOnlyCopiedOnes) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> in_editor, redirected, expected;
+    } cases[] = {
+        {"no macros of the editor's", {}, {}, {}},
+        {"redirected ones", {}, {{"V.MAC", "redirected"}}, {{"V.MAC", "redirected"}}},
+        {"both, one name in both",
+         {{"OLD.MAC", "in the folder"}, {"E.MAC", "e"}},
+         {{"OLD.MAC", "as the editor saw it"}},
+         {{"OLD.MAC", "as the editor saw it"}, {"E.MAC", "e"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        install_standard_editor();
+        // C:\e2e\<test>\Zen, without its drive, below the VirtualStore.
+        std::string store = app_data_folder(CSIDL_LOCAL_APPDATA) + "\\VirtualStore" + editor_.substr(2);
+        remove_tree(store);
+        make_folders(store);
+        for (const auto& [name, text] : c.in_editor) write_file(editor_ + "\\" + name, text);
+        for (const auto& [name, text] : c.redirected) write_file(store + "\\" + name, text);
+        close_to_writing(editor_);
+        std::string package = add_package(kPackage);
+
+        RunResult r = run_agreeing(package + "\\SETUP.EXE");
+        std::erase_if(r.shown, [](const Shown& s) { return s.kind == Kind::progress; });
+
+        std::string macros = per_user_ + "\\MACRO";
+        ASSERT_EQ(r.shown.size(), 3u) << r.transcript();
+        expect_box(r.shown[1], kPerUserHead + macros + (c.expected.empty() ? "" : kPerUserTail),
+                   BoxIcon::information);
+        for (const auto& [name, text] : c.expected) EXPECT_EQ(read_file(macros + "\\" + name), text);
+        for (const auto& [name, text] : c.in_editor) EXPECT_EQ(read_file(editor_ + "\\" + name), text);
+        for (const auto& [name, text] : c.redirected) EXPECT_EQ(read_file(store + "\\" + name), text);
+        remove_tree(store);
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(UnusualMachine, APackageOfReadOnlyFilesLeavesWritableCopiesThatTheUninsta
 // take; the copy must still find the record and take the package out.
 TEST_F(UnusualMachine, APackageOfTheLongestInternalNameIsUninstalledFromItsCopy) {
     install_editor_with_macro_folder(macro_);
-    const std::string name(255, 'n');
+    const std::string name(241, 'n');  // the longest that can name the list's entry too
     std::string pkg = package(zms(name));
 
     RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
@@ -212,6 +212,25 @@ TEST_F(UnusualMachine, EditorAndMacroFoldersThatAreNoAbsolutePathsAreRefused) {
         EXPECT_FALSE(folder_exists(kDriveRootMacro));
         remove_tree(kDriveRootMacro);
     }
+}
+
+// An editor installer may store its UninstallString as REG_EXPAND_SZ: the
+// editor folder is the one the environment names, and the macros go below it.
+TEST_F(UnusualMachine, AnExpandableUninstallStringNamesTheEditorFolderExpanded) {
+    ASSERT_TRUE(SetEnvironmentVariableA("ZEN_E2E_ROOT", root_.c_str()));
+    EditorSetup e;
+    e.folder = editor_;
+    install_editor(e);
+    set_value(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", REG_EXPAND_SZ,
+              std::string("\"%ZEN_E2E_ROOT%\\Zen\\Uninst.exe\" /u") + '\0');
+    std::string pkg = package();
+    RunResult r = run_agreeing(pkg + "\\SETUP.EXE");
+    SetEnvironmentVariableA("ZEN_E2E_ROOT", nullptr);
+    EXPECT_NE(last_text(r).find(kCompleted), std::string::npos) << r.transcript();
+    EXPECT_EQ(read_file(macro_ + "\\a.mac"), "macro a");
+    RegValue stored;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kEnvKey, "MacroPath", stored));
+    EXPECT_EQ(stored.data, macro_ + std::string(1, '\0'));
 }
 
 }  // namespace

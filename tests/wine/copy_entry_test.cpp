@@ -385,13 +385,17 @@ TEST_F(CopyEntry, DescribesLargeAndUnreadableFiles) {
     }
     DeleteFileA(big.c_str());
 
-    // Held open by another program without sharing, or not there at all.
+    // Held open by another program without sharing: still described (a
+    // scanner or the editor holding it is no reason for "?"). Not there at
+    // all: unknown.
     const std::string unknown = "ｻｲｽﾞ : ? Byte\n更新日時 : ?年?月?日、?:?:?";
     std::string held = root_ + "\\held.txt";
     write_file(held, "x");
     h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
     describe_file(out, held.c_str());
-    EXPECT_EQ(std::string(out), unknown);
+    EXPECT_EQ(std::string(out), expected_description(held));
+    EXPECT_EQ(std::string(out).rfind("ｻｲｽﾞ : 1 Byte\n", 0), 0u) << out;
     CloseHandle(h);
     describe_file(out, (root_ + "\\nothing.txt").c_str());
     EXPECT_EQ(std::string(out), unknown);
