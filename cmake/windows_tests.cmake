@@ -146,7 +146,7 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # until this user's removal is done, the wait for a file held for a moment
 # and its in-use message, the download mark dropped from the copies, an
 # expandable UninstallString and the editor's VirtualStore macros.
-set(SETUP_SIZE_LIMIT 90000)
+set(SETUP_SIZE_LIMIT 87552)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)
