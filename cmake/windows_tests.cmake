@@ -116,8 +116,13 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK wine_registry SKIP_R
 # room above) for runs that fail or are cut off: copies put in place only
 # when whole, the counter checked before it replaces the package file copy,
 # the record values that let a cut-off install or uninstall be finished, and
-# the messages that name what a run could not do.
-set(SETUP_SIZE_LIMIT 76288)
+# the messages that name what a run could not do. 5 KiB more for boxes
+# that fit the screen at every scale (their text measured in the box's font:
+# paths shortened, lists of files with their folder once and cut short),
+# the notice after a cancelled copy that says what stays and how to go on,
+# the overwrite question placed beside the progress window, and the texts
+# reworded to read as the rest.
+set(SETUP_SIZE_LIMIT 81408)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 

@@ -182,6 +182,19 @@ void enter_macro(SetupContext& context, const InstallRecordKeys& record,
 
 enum class Copying { done, run_over };
 
+// The user stopped the copying at an overwrite question: what was copied
+// stays, the menu is as it was, and the notice says how to go on. An update
+// has its program copy in place already, which uninstalls what is there.
+void show_copying_cancelled(const SetupContext& context) {
+    if (context.mode == SetupMode::update)
+        show_box_of({box_words(text_copying_cancelled), box_words(text_copying_cancelled_copy_head),
+                     box_path(context.program_copy_path), box_words(text_copying_cancelled_copy_tail)},
+                    MB_ICONINFORMATION);
+    else
+        show_box_of({box_words(text_copying_cancelled), box_words(text_copying_cancelled_install)},
+                    MB_ICONINFORMATION);
+}
+
 // Copies entries 1..count of a section, the progress advanced before each;
 // macro entries get their menu entries when `menu_entries` is set.
 Copying copy_section(SetupContext& context, const FolderSources& folders,
@@ -201,8 +214,9 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
         // Counted when the pass read the package: the file is gone or changed since.
         if (outcome == CopyOutcome::entry_missing) {
             show_progress_now(progress);
-            show_box(text_package_unreadable, MB_ICONWARNING);
+            show_box(text_package_unreadable_copying, MB_ICONWARNING);
         }
+        if (outcome == CopyOutcome::cancelled) show_copying_cancelled(context);
         if (stops_copying(outcome)) return Copying::run_over;
         if (menu_entries) enter_macro(context, record, entries, n, keys);
     }
@@ -210,9 +224,7 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
 }
 
 bool report_uninstall_copy_failure(const char* copy) {
-    char text[kPathBuffer + sizeof text_uninstall_copy_failed];
-    join_texts(text, {copy, text_uninstall_copy_failed});
-    show_box(text, MB_ICONWARNING);
+    show_box_naming("", copy, text_uninstall_copy_failed, MB_ICONWARNING);
     return false;
 }
 

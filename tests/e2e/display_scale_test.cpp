@@ -206,6 +206,16 @@ TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
         }
         if (s.kind == Kind::overwrite) {
             HWND progress = GetWindow(s.window, GW_OWNER);
+            // The progress window's path and count stay in view beside the question.
+            RECT question, field, overlap;
+            GetWindowRect(s.window, &question);
+            for (int id : {IDC_PROGRESS_TARGET, IDC_PROGRESS_STATUS})
+                if (GetWindowRect(GetDlgItem(progress, id), &field) &&
+                    IntersectRect(&overlap, &question, &field))
+                    faults.push_back(where + "the question (" + std::to_string(question.top) + " to " +
+                                     std::to_string(question.bottom) + ") covers the progress window's control " +
+                                     std::to_string(id) + " (" + std::to_string(field.top) + " to " +
+                                     std::to_string(field.bottom) + ")");
             for (const std::string& f : texts_not_fitting(progress, dpi))
                 faults.push_back("progress window: " + f);
             int expected = 32 * dpi / 96;
@@ -295,6 +305,135 @@ TEST_F(DisplayScale, LongPathsKeepTheirDriveAndFileNameInView) {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:\n" << all;
+}
+
+// How a message box sits on the screen: within its monitor's work area, its
+// OK button on the screen, each line of its text on one line of its own
+// (measured in the box's font, the system's message font). "" when so.
+std::string box_fault(HWND box, const std::string& text) {
+    std::string faults;
+    RECT r, ok, screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetWindowRect(box, &r);
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& work = info.rcWork;
+    auto size = [](const RECT& q) {
+        return std::to_string(q.left) + "," + std::to_string(q.top) + " - " + std::to_string(q.right) +
+               "," + std::to_string(q.bottom);
+    };
+    if (r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom)
+        faults += "the box (" + size(r) + ") is not within the work area (" + size(work) + ")\n";
+    HWND button = GetDlgItem(box, IDOK);
+    if (!button || !GetWindowRect(button, &ok) || ok.left < screen.left || ok.top < screen.top ||
+        ok.right > screen.right || ok.bottom > screen.bottom)
+        faults += "its OK button (" + size(ok) + ") is not on the screen\n";
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT room{};
+    GetClientRect(GetDlgItem(box, 0xFFFF), &room);
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        // Lines of words may wrap, and a whole path between its folders; a
+        // listed name (indented) and a shortened path may not.
+        if (line.find("...") == std::string::npos && line.rfind("  ", 0) != 0) continue;
+        std::wstring wide = widen(line);
+        SIZE need{};
+        GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &need);
+        if (need.cx > room.right)
+            faults += "[" + to_utf8(line) + "] needs " + std::to_string(need.cx) + " pixels, the text has " +
+                      std::to_string(room.right) + "\n";
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return faults;
+}
+
+// A copy that fails for a target of 250 characters without a break: the
+// box names it on one line, its middle shortened, and stays on the screen.
+TEST_F(DisplayScale, TheCopyFailureBoxOfALongTargetStaysOnTheScreen) {
+    const std::string macros = root_ + "\\" + std::string(250 - root_.size() - 11, 'm');
+    install_editor_with_macro_folder(macros);
+    // The macro's source is missing from the package: its copy fails.
+    std::string package = write_package("FailPackage", kOneMacroPackage);
+    const std::string target = macros + "\\scale.mac";
+    ASSERT_EQ(target.size(), 250u);
+    bool seen = false;
+    RunOptions o;
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
+        o.screenshot_folder = std::string(shots) + "/copy-failure";
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::box && s.text.find("ﾌｧｲﾙのｺﾋﾟｰに失敗しました。") != std::string::npos) {
+            seen = true;
+            EXPECT_EQ(box_fault(s.window, s.text), "") << to_utf8(s.text);
+            // The drive and the file name stay in view.
+            EXPECT_EQ(s.text.rfind(root_.substr(0, 3) + "...", 0), 0u) << to_utf8(s.text);
+            EXPECT_NE(s.text.find("\\scale.mac\n"), std::string::npos) << to_utf8(s.text);
+        }
+        return agree_to_everything(s, index);
+    });
+    EXPECT_TRUE(seen) << r.transcript();
+}
+
+// The box of a program copy whose package was uninstalled with its files
+// kept (10 macros, 10 files, the package file copy and the program copy):
+// their folder once, then each name on a line, the box on the screen.
+TEST_F(DisplayScale, TheBoxOfTwentyTwoFilesLeftStaysOnTheScreen) {
+    install_standard_editor();
+    std::string zms =
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
+        "InternalName=ScaleMany\r\nMacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\Many\\\r\n"
+        "[Install Macros]\r\n";
+    std::string files = "[Install Files]\r\n";
+    for (int n = 1; n <= 10; ++n) {
+        std::string k = std::to_string(n);
+        zms += "FileName" + k + "=macro_number_" + k + ".mac\r\nMacroTitle" + k + "=M" + k + "\r\n";
+        files += "FileName" + k + "=text_file_number_" + k + ".txt\r\n";
+    }
+    std::string package = write_package("ManyPackage", zms + files +
+                                        "[Make Directory]\r\n1=\\macrodir\\Many\r\n"
+                                        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    for (int n = 1; n <= 10; ++n) {
+        write_file(package + "\\macro_number_" + std::to_string(n) + ".mac", "m");
+        write_file(package + "\\text_file_number_" + std::to_string(n) + ".txt", "t");
+    }
+    RunResult install = run_agreeing(package + "\\SETUP.EXE");
+    ASSERT_EQ(install.exit_code, 0u) << install.transcript();
+    const std::string copy = editor_ + "\\MACRO\\Many\\SETUP.EXE";
+    ASSERT_TRUE(file_exists(copy)) << install.transcript();
+    RunOptions o;
+    o.program = copy;
+    o.working_folder = editor_;
+    // Uninstalled, its files kept.
+    RunResult kept = run_program(o, [](const Shown& s, int index) {
+        if (s.kind == Kind::uninstall_question && s.text.find("ﾌｧｲﾙやﾌｫﾙﾀﾞを削除しますか") != std::string::npos)
+            return click(IDCANCEL);
+        return agree_to_everything(s, index);
+    });
+    ASSERT_EQ(kept.exit_code, 0u) << kept.transcript();
+    if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
+        o.screenshot_folder = std::string(shots) + "/files-left";
+    bool seen = false;
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::box && s.text.find("ﾌｧｲﾙが残っています") != std::string::npos) {
+            seen = true;
+            EXPECT_EQ(box_fault(s.window, s.text), "") << to_utf8(s.text);
+            // The folder once, then the names.
+            EXPECT_NE(s.text.find("\\MACRO\\\n  macro_number_1.mac\n"), std::string::npos)
+                << to_utf8(s.text);
+        }
+        return agree_to_everything(s, index);
+    });
+    EXPECT_TRUE(seen) << r.transcript();
 }
 
 bool make_sparse_file(const std::string& path, long long bytes) {
