@@ -98,13 +98,16 @@ void put_path(Writer& w, const char* path, int before, int after, bool may_wrap,
     w.put(end);
 }
 
-// The lines the text takes in the box, each wrapped at the line width.
+// The lines the text takes in the box, each wrapped at the line width. A
+// line wraps where it may (between words, between folders), not where it is
+// full: one wider than a line is counted as one line and one more for each
+// half line of its width beyond.
 int lines_of(const char* text, const BoxRoom& room) {
     int lines = 0;
     for (const char* p = text;;) {
         std::size_t n = line_length(p);
         int width = room.width_of(p, n, room.context);
-        lines += width <= room.line_width ? 1 : (width + room.line_width - 1) / room.line_width;
+        lines += width <= room.line_width ? 1 : 1 + 2 * (width - 1) / room.line_width;
         if (p[n] == '\0') break;
         p += n + 1;
     }
