@@ -423,7 +423,7 @@ void check_uninstall_info(Checker& c) {
                                  : "UnInstallInfoPath がないので、ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞは ",
                              folder, kAssumedNote,
                              " です。ほかのﾊﾟｯｹｰｼﾞも使うﾌｫﾙﾀﾞなので、2 つのﾊﾟｯｹｰｼﾞがここを使うと互いのｱﾝｲﾝｽﾄｰﾙを壊します。"
-                             "SETUP.EXE は後から入れるほうを「ｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『…』の情報があります。」と表示して断ります。"
+                             "SETUP.EXE は後から入れるほうを「…別のﾏｸﾛ『…』のｱﾝｲﾝｽﾄｰﾙ情報があります。」と表示して断ります。"
                              "UnInstallInfoPath=\\macrodir\\ﾊﾟｯｹｰｼﾞ名\\ "
                              "のように自分だけのﾌｫﾙﾀﾞにして、[Make Directory] で作ってください。"});
         c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath, message);

@@ -8,6 +8,7 @@ set(SETUP_PURE_SOURCES
     package/path_rules.cpp
     package/section_values.cpp
     registration/menu_slots.cpp
+    ui/box_text.cpp
     ui/file_description.cpp
     ui/progress_status.cpp
     ui/shortened_path.cpp

@@ -145,8 +145,13 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # checked as a key name, the UTF-16 package message, the list entry kept
 # until this user's removal is done, the wait for a file held for a moment
 # and its in-use message, the download mark dropped from the copies, an
-# expandable UninstallString and the editor's VirtualStore macros.
-set(SETUP_SIZE_LIMIT 87552)
+# expandable UninstallString and the editor's VirtualStore macros. Then for
+# boxes that fit the screen at every scale (their text measured in the box's
+# font: paths shortened, lists of files with their folder once and cut
+# short), the notice after a cancelled copy that says what stays and how to
+# go on, the overwrite question placed beside the progress window, and the
+# texts reworded to read as the rest.
+set(SETUP_SIZE_LIMIT 92672)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)

@@ -188,6 +188,19 @@ void enter_macro(SetupContext& context, const InstallRecordKeys& record,
 
 enum class Copying { done, run_over };
 
+// The user stopped the copying at an overwrite question: what was copied
+// stays, the menu is as it was, and the notice says how to go on. An update
+// has its program copy in place already, which uninstalls what is there.
+void show_copying_cancelled(const SetupContext& context) {
+    if (context.mode == SetupMode::update)
+        show_box_of({box_words(text_copying_cancelled), box_words(text_copying_cancelled_copy_head),
+                     box_path(context.program_copy_path), box_words(text_copying_cancelled_copy_tail)},
+                    MB_ICONINFORMATION);
+    else
+        show_box_of({box_words(text_copying_cancelled), box_words(text_copying_cancelled_install)},
+                    MB_ICONINFORMATION);
+}
+
 // The progress window and where the copies stand in it.
 struct Progress {
     HWND window;
@@ -261,8 +274,9 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
         // Counted when the pass read the package: the file is gone or changed since.
         if (outcome == CopyOutcome::entry_missing) {
             show_progress_now(progress.window);
-            show_box(text_package_unreadable, MB_ICONWARNING);
+            show_box(text_package_unreadable_copying, MB_ICONWARNING);
         }
+        if (outcome == CopyOutcome::cancelled) show_copying_cancelled(context);
         if (stops_copying(outcome)) return Copying::run_over;
         if ((outcome == CopyOutcome::kept || outcome == CopyOutcome::same_file) &&
             is_users_file(context, folders, entries, keys))
@@ -275,9 +289,8 @@ Copying copy_section(SetupContext& context, const FolderSources& folders,
 // Right after the failure: a copy held open by another program says so.
 bool report_uninstall_copy_failure(const char* copy) {
     bool held = held_by_another_program(platform::last_error());
-    char text[kPathBuffer + sizeof text_uninstall_copy_in_use + sizeof text_uninstall_copy_failed];
-    join_texts(text, {copy, held ? text_uninstall_copy_in_use : text_uninstall_copy_failed});
-    show_box(text, MB_ICONWARNING);
+    show_box_naming("", copy, held ? text_uninstall_copy_in_use : text_uninstall_copy_failed,
+                    MB_ICONWARNING);
     return false;
 }
 

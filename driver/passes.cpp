@@ -153,9 +153,9 @@ bool refused_without_sources(const SetupContext& context, const FolderSources& f
         return true;
     }
     add_leftover(kept, context.program_copy_path);
-    char text[kSetupNameBuffer + sizeof text_not_installed_here + sizeof kept.text];
-    join_texts(text, {context.setup_name, text_not_installed_here, kept.text});
-    show_box(text, MB_ICONINFORMATION);
+    show_box_of({box_words(context.setup_name), box_words(text_not_installed_here),
+                 box_list(kept.text, kept.count, text_more_files_in_package_copy)},
+                MB_ICONINFORMATION);
     return true;
 }
 

@@ -52,13 +52,13 @@ void remove_recorded_entries(SetupContext& context) {
 
 // The uninstall could not finish: the record, the program copy and the
 // package file copy stay, so that running the copy again offers the
-// uninstall once more. `head` and `paths` say what was left, then how to go on.
-PassResult left_for_later(const SetupContext& context, const char* head, const char* paths) {
-    char text[sizeof text_removal_left_head + sizeof Leftovers::text + sizeof text_removal_left_tail +
-              kPathBuffer + sizeof text_removal_left_end];
-    join_texts(text, {head, paths, text_removal_left_tail, context.program_copy_path,
-                      text_removal_left_end});
-    show_box(text, MB_ICONWARNING);
+// uninstall once more. Says what was left, then how to go on.
+PassResult left_for_later(const SetupContext& context, const Leftovers& left) {
+    show_box_of({box_words(text_removal_left_head),
+                 box_list(left.text, left.count, text_more_files_in_package_copy),
+                 box_words(text_removal_left_tail), box_path(context.program_copy_path),
+                 box_words(text_removal_left_end)},
+                MB_ICONWARNING);
     return PassResult::run_over;
 }
 
@@ -130,9 +130,9 @@ PassResult uninstall_package(SetupContext& context, const FolderSources& folders
     // cut-off run, offers the uninstall once more.
     std::uint32_t users = 0;
     if (!count_down_once(context, users)) {
-        char path[kPathBuffer + 1];
-        join_texts(path, {context.package_copy_path, "\n"});
-        return left_for_later(context, text_removal_left_head, path);
+        Leftovers left;
+        add_leftover(left, context.package_copy_path);
+        return left_for_later(context, left);
     }
     // The list's entry is this user's (it lives under the user's key): it
     // goes with this user's install, also while the files stay for others.
@@ -160,12 +160,12 @@ PassResult remove_files_asked(SetupContext& context, const FolderSources& folder
     Leftovers leftovers;
     if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers,
                              {&shared, &kept_for_others}))
-        return left_for_later(context, text_removal_left_head, leftovers.text);
+        return left_for_later(context, leftovers);
     // Nothing of the package is left but its copy: a program copy run again
     // after a cut here finds the copy and the entry and finishes.
     delete_install_record(context.record_key_path);
     if (!remove_package_copy(context.package_copy_path, leftovers))
-        return left_for_later(context, text_removal_left_head, leftovers.text);
+        return left_for_later(context, leftovers);
     unlist_package(context);
     show_removal_done(context, &kept_for_others);
     return PassResult::run_over;

@@ -3,6 +3,7 @@
 // so they read correctly whatever the system's ANSI code page is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <windows.h>
@@ -30,6 +31,32 @@ void set_dialog_user_data(HWND dialog, LONG_PTR value);
 // Whether the text, drawn as a static text control draws it (its font,
 // wrapped at its width), fits the control's client area.
 bool text_fits_control(HWND dialog, int control, const char* text);
+
+// A message box's text as the system lays it out: in the box's font (the
+// system's message font), on the work area of the primary monitor, where a
+// box without owner shows.
+struct BoxFont {
+    HDC dc = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ old = nullptr;
+    int work_width = 0, work_height = 0;  // the monitor's work area, in pixels
+    int line_height = 0;                  // one line of the box's text
+    int frame_height = 0;                 // the caption and the window's edges
+    int dpi = 96;                         // the screen's dots per inch
+};
+// False, with nothing to close, when no font can be had.
+bool open_box_font(BoxFont& font);
+void close_box_font(BoxFont& font);
+// The width of `length` bytes of code page 932 text on one line.
+int box_text_width(const BoxFont& font, const char* text, std::size_t length);
+
+// The window's rectangle on the screen, that of a control of a dialog, the
+// window that owns it, and the work area of its monitor.
+bool get_window_rect(HWND window, RECT& rect);
+bool get_dlg_item_rect(HWND dialog, int control, RECT& rect);
+HWND owner_of(HWND window);
+bool get_work_area_of(HWND window, RECT& work);
+bool move_window_to(HWND window, int left, int top);
 
 // SetWindowTextW on the control, after conversion from code page 932.
 bool set_dlg_item_text(HWND dialog, int control, const char* text);

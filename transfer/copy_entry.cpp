@@ -15,16 +15,11 @@ namespace setup {
 
 namespace {
 
-// A path, or a format filled with one, and the rest of the message.
-constexpr std::size_t kNoticeBuffer = kPathBuffer + 256;
-
 // The notice is read with the progress window beside it, showing the entry.
 // A copy that failed on a file held open says so, and whom to close.
 CopyOutcome report_copy_failure(HWND progress_window, const char* path, bool held = false) {
     show_progress_now(progress_window);
-    char text[kNoticeBuffer];
-    join_texts(text, {path, held ? text_copy_failed_in_use : text_copy_failed});
-    show_box(text, MB_ICONWARNING);
+    show_box_naming("", path, held ? text_copy_failed_in_use : text_copy_failed, MB_ICONWARNING);
     return CopyOutcome::failed;
 }
 
@@ -99,7 +94,6 @@ CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const c
     show_progress_now(progress_window);
     switch (ask_overwrite(instance, progress_window, source, target)) {
     case OverwriteAnswer::cancel:
-        show_box(text_setup_cancelled, MB_ICONINFORMATION);
         return CopyOutcome::cancelled;
     case OverwriteAnswer::replace:
         return overwrite(progress_window, source, target);

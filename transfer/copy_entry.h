@@ -21,6 +21,8 @@ constexpr bool stops_copying(CopyOutcome outcome) {
 // Shows the target in the progress window, which also owns the overwrite
 // confirmation. An entry whose source or target path would not fit a path
 // buffer fails with the copy failure message, never cut into another path.
+// A cancel at the overwrite confirmation is only returned: the caller, which
+// knows what the run has left, says so.
 class SectionReader;
 CopyOutcome copy_entry(HINSTANCE instance, const SectionReader& entries, const char* file_key,
                        const char* path_key, const char* source_folder, const FolderSources& folders,

@@ -44,8 +44,19 @@ void fit_side_picture(HWND dialog, MessageRequest& request) {
     request.picture = picture;
 }
 
-// A path of 519 bytes and the longest fixed parts around it.
-constexpr std::size_t kNamingBoxBuffer = 1024;
+// The names of a list are kept within this width at 100 % and within half
+// the work area: the system wraps a box's text at a width of its own (some
+// 300 pixels at 100 % under Wine, wider on Windows), and a name with a blank
+// would be wrapped there. A line with one path may make the box wider, up
+// to three quarters of the work area, the icon and margins beside it. The
+// box's height stays within the work area with room for the caption, the
+// margins and the buttons, counted as this many lines.
+constexpr int kBoxLineWidthAt96 = 280;
+constexpr int kBoxLinesBesideText = 7;
+
+int box_line_width(const char* text, std::size_t length, void* font) {
+    return platform::box_text_width(*static_cast<platform::BoxFont*>(font), text, length);
+}
 
 INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -101,10 +112,27 @@ int show_box_captioned(const char* text, const char* caption, UINT style) {
     return platform::message_box(text, caption, style);
 }
 
-int show_box_naming(const char* head, const char* path, const char* tail, UINT style) {
-    char text[kNamingBoxBuffer];
-    join_texts(text, {head, path, tail});
+int show_box_of(std::initializer_list<BoxPart> parts, UINT style) {
+    char text[kBoxTextBuffer];
+    platform::BoxFont font;
+    if (platform::open_box_font(font)) {
+        int lines = (font.work_height - font.frame_height) / (font.line_height > 0 ? font.line_height : 1) -
+                    kBoxLinesBesideText;
+        int width = kBoxLineWidthAt96 * font.dpi / 96;
+        if (width > font.work_width / 2) width = font.work_width / 2;
+        BoxRoom room{width, font.work_width * 3 / 4, lines, box_line_width, &font};
+        compose_box_text(text, parts, room);
+        platform::close_box_font(font);
+    } else {
+        // Unmeasured, the text goes as it is.
+        text[0] = '\0';
+        for (const BoxPart& part : parts) append_text(text, part.text);
+    }
     return show_box(text, style);
+}
+
+int show_box_naming(const char* head, const char* path, const char* tail, UINT style) {
+    return show_box_of({box_words(head), box_path(path), box_words(tail)}, style);
 }
 
 }  // namespace setup

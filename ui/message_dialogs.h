@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "resources/resource_ids.h"
+#include "ui/box_text.h"
 
 namespace setup {
 
@@ -33,6 +34,10 @@ inline bool ask_uninstall_question(HINSTANCE instance, const char* text) {
 int show_box(const char* text, UINT style);
 // The same with a caption of the caller's.
 int show_box_captioned(const char* text, const char* caption, UINT style);
+// A box of words, paths and lists of files, laid out so that it fits the
+// work area of its monitor: each path and name on one line, shortened in
+// its middle where too wide, a list cut short where too long.
+int show_box_of(std::initializer_list<BoxPart> parts, UINT style);
 // A box whose text names a path between two fixed parts.
 int show_box_naming(const char* head, const char* path, const char* tail, UINT style);
 

@@ -98,10 +98,38 @@ void fill_overwrite_dialog(HWND dialog, OverwriteRequest& request) {
     platform::set_dlg_item_text(dialog, IDC_OVERWRITE_NEW_INFO, description);
 }
 
+// Centred as it is, the question would cover the progress window, whose
+// path and count say which entry it is about: it goes below the count, or
+// above the path, where the work area has room, across as it was centred;
+// where neither has, the two windows share the height, the progress window
+// moved up and the question below its count.
+void keep_progress_in_view(HWND dialog) {
+    HWND progress = platform::owner_of(dialog);
+    RECT own, path, count, work, window;
+    if (!progress || !platform::get_window_rect(dialog, own) ||
+        !platform::get_window_rect(progress, window) ||
+        !platform::get_dlg_item_rect(progress, IDC_PROGRESS_TARGET, path) ||
+        !platform::get_dlg_item_rect(progress, IDC_PROGRESS_STATUS, count) ||
+        !platform::get_work_area_of(progress, work))
+        return;
+    int height = own.bottom - own.top;
+    int gap = (count.bottom - count.top) / 2;
+    if (count.bottom + gap + height <= work.bottom)
+        platform::move_window_to(dialog, own.left, count.bottom + gap);
+    else if (path.top - gap - height >= work.top)
+        platform::move_window_to(dialog, own.left, path.top - gap - height);
+    else if (int shown = count.bottom - window.top + gap + height; shown <= work.bottom - work.top) {
+        int top = work.top + (work.bottom - work.top - shown) / 2;
+        platform::move_window_to(progress, window.left, top);
+        platform::move_window_to(dialog, own.left, top + shown - height);
+    }
+}
+
 INT_PTR CALLBACK overwrite_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
         fill_overwrite_dialog(dialog, *reinterpret_cast<OverwriteRequest*>(lparam));
+        keep_progress_in_view(dialog);
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wparam);

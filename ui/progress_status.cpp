@@ -14,6 +14,14 @@ void format_progress_status(std::span<char> out, int done, int total) {
                 {number_arg(done), number_arg(total), number_arg(percent)});
 }
 
+void format_progress_status_in_entry(std::span<char> out, int done, int total, int thousandths) {
+    int percent = total > 0 && thousandths > 0
+                      ? int(std::uint32_t(thousandths) / (std::uint32_t(total) * 10u))
+                      : 0;
+    fill_format(out, text_progress_status_format,
+                {number_arg(done), number_arg(total), number_arg(percent)});
+}
+
 void pace_painted(PaintPace& pace, std::uint64_t now) {
     pace.last_paint = now;
     pace.paint_next = false;

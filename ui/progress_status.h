@@ -12,6 +12,10 @@ constexpr std::size_t kProgressStatusBuffer = 64;
 
 // The percentage is done × 100 / total rounded down (0 for a total of 0).
 void format_progress_status(std::span<char> out, int done, int total);
+// The same while a large entry is copied, with the percentage the bar shows:
+// `thousandths` of an entry done in all (the entries before it and the part
+// of its bytes copied), of total × 1000, rounded down.
+void format_progress_status_in_entry(std::span<char> out, int done, int total, int thousandths);
 
 // When the progress window, which runs without a message loop, paints: a
 // change once a frame has passed since the last paint, and the last entry's

@@ -29,6 +29,7 @@ struct ProgressState {
     PaintPace pace;
     int done, total;  // as last advanced
     bool by_bytes;    // the bar counts in kBarUnits
+    int position;     // the bar's, in kBarUnits, while by_bytes
     char target[kPathBuffer];  // the copy's target, shown from the next paint on
     std::uint64_t answered;    // when the window last read its messages
 };
@@ -38,12 +39,10 @@ ProgressState* attached_state(HWND window) {
 }
 ProgressState& state_of(HWND window) { return *attached_state(window); }
 
-// The bar back in whole entries, at `position`.
-void bar_by_entries(HWND window, ProgressState& state, int position) {
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE, 0,
-                                    MAKELPARAM(0, state.total));
-    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(position), 0);
+// The bar back in whole entries, from the next paint on.
+void bar_by_entries(ProgressState& state) {
     state.by_bytes = false;
+    pace_changed(state.pace);
 }
 
 bool fits_target_field(const char* path, void* window) {
@@ -60,11 +59,18 @@ void paint(HWND window, ProgressState& state) {
     char shown[kPathBuffer];
     shorten_path_middle(shown, state.target, fits_target_field, window);
     platform::set_dlg_item_text(window, IDC_PROGRESS_TARGET, shown);
+    // The percent says what the bar shows: while a large file is copied,
+    // both follow its bytes.
     char status[kProgressStatusBuffer];
-    format_progress_status(status, state.done, state.total);
+    if (state.by_bytes)
+        format_progress_status_in_entry(status, state.done, state.total, state.position);
+    else
+        format_progress_status(status, state.done, state.total);
     platform::set_dlg_item_text(window, IDC_PROGRESS_STATUS, status);
-    if (!state.by_bytes)
-        platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(state.done), 0);
+    int range = state.by_bytes ? state.total * kBarUnits : state.total;
+    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, LPARAM(range));
+    platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS,
+                                    WPARAM(state.by_bytes ? state.position : state.done), 0);
     platform::update_window(window);
     pace_painted(state.pace, platform::query_performance_counter());
 }
@@ -92,7 +98,7 @@ INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM 
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
     auto* state = static_cast<ProgressState*>(std::malloc(sizeof(ProgressState)));
     if (!state) return nullptr;
-    *state = ProgressState{PaintPace{}, 0, total, false, "", 0};
+    *state = ProgressState{PaintPace{}, 0, total, false, 0, "", 0};
     state->pace.ticks_per_second = platform::query_performance_frequency();
     HWND window = platform::create_dialog_param(instance, IDD_PROGRESS, nullptr,
                                                 progress_dialog_proc,
@@ -115,7 +121,7 @@ void advance_progress(HWND window, int done, int total) {
     if (!window) return;
     ProgressState& state = state_of(window);
     // A copy that ended early left the bar in its bytes.
-    if (state.by_bytes) bar_by_entries(window, state, state.done);
+    if (state.by_bytes) bar_by_entries(state);
     state.done = done;
     state.total = total;
     if (done >= total) {
@@ -148,15 +154,13 @@ void report_copy_progress(std::uint64_t copied, std::uint64_t size, void* contex
     ProgressState& state = state_of(window);
     if (size >= kBarByBytes && state.done > 0 && state.total > 0) {
         if (copied >= size) {
-            if (state.by_bytes) bar_by_entries(window, state, state.done);
+            if (state.by_bytes) bar_by_entries(state);
         } else if (copied > 0) {
-            if (!state.by_bytes)
-                platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0,
-                                                LPARAM(state.total * kBarUnits));
             state.by_bytes = true;
             // In floating point: 64-bit integer division would bring in a runtime helper.
-            int position = int((double(state.done - 1) + double(copied) / double(size)) * kBarUnits);
-            platform::send_dlg_item_message(window, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(position), 0);
+            state.position = int((double(state.done - 1) + double(copied) / double(size)) * kBarUnits);
+            // Shown with the text, at the next paint.
+            pace_changed(state.pace);
         }
     }
     std::uint64_t now = platform::query_performance_counter();

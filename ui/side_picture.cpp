@@ -51,6 +51,10 @@ void draw_side_picture(std::span<std::uint32_t> pixels, int width, int height, S
         return;
     float sx = float(width) / kSideWidth, sy = float(height) / kSideHeight;
     float scale = sx < sy ? sx : sy;
+    // A frame a little larger than the design (100 %, a wider dialog font)
+    // gets the design at its own size: scaled by 1.1 its edges would blend.
+    bool own_size = scale >= 1 && scale < 1.5f;
+    if (own_size) scale = 1;
     // Whole-pixel offsets, so that at whole scales every edge of the design
     // falls on a pixel border.
     float left = float(int((width - kSideWidth * scale) / 2));
@@ -58,18 +62,25 @@ void draw_side_picture(std::span<std::uint32_t> pixels, int width, int height, S
     std::uint32_t mark = family == SideFamily::setup ? kLime : kRed;
     // Each pixel is the mean of 2 × 2 samples: the glyph's slanted edges stay
     // smooth, and the edges that fall on pixel borders (all of them at whole
-    // scales) stay sharp.
+    // scales) stay sharp. At its own size the design is its pixels, as the
+    // bitmap of the template has them, with no blend at all.
+    const int samples = own_size ? 1 : 4;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             std::uint32_t sum[3] = {};
-            for (int sample = 0; sample < 4; ++sample) {
-                float u = (x + 0.25f + 0.5f * (sample & 1) - left) / scale;
-                float v = (y + 0.25f + 0.5f * (sample >> 1) - top) / scale;
+            for (int sample = 0; sample < samples; ++sample) {
+                // At its own size each pixel is the design's at its corner,
+                // as the bitmap's rows are.
+                float du = samples == 1 ? 0 : 0.25f + 0.5f * float(sample & 1);
+                float dv = samples == 1 ? 0 : 0.25f + 0.5f * float(sample >> 1);
+                float u = (float(x) + du - left) / scale;
+                float v = (float(y) + dv - top) / scale;
                 std::uint32_t c = design_at(u, v, mark);
                 for (int k = 0; k < 3; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
             }
             std::uint32_t c = 0;
-            for (int k = 0; k < 3; ++k) c |= ((sum[k] + 2) / 4) << (8 * k);
+            for (int k = 0; k < 3; ++k)
+                c |= ((sum[k] + std::uint32_t(samples) / 2) / std::uint32_t(samples)) << (8 * k);
             pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = c;
         }
     }

@@ -15,7 +15,8 @@ enum class SideFamily { setup, uninstall };
 
 // Fills `pixels` (width × height, top row first, 0x00RRGGBB as a 32-bit
 // DIB holds them). The 40 × 200 design is scaled by the larger factor that
-// fits and centred; the gradient fills the rest. Does nothing when the
+// fits, or kept at its own size where that factor is from 1 to under 1.5,
+// and centred at whole pixels; the gradient fills the rest. Does nothing when the
 // buffer is smaller than width × height.
 void draw_side_picture(std::span<std::uint32_t> pixels, int width, int height, SideFamily family);
 

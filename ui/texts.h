@@ -14,8 +14,8 @@ inline constexpr char text_editor_not_installed[] =
     "Zentropeｴﾃﾞｨﾀ95がｲﾝｽﾄｰﾙされていない状態ではｾｯﾄｱｯﾌﾟできません。";
 inline constexpr char text_own_path_failed[] = "SETUP.EXE ﾊﾟｽ名取得失敗";
 inline constexpr char text_folder_name_not_in_code_page[] =
-    "ｾｯﾄｱｯﾌﾟのﾌｫﾙﾀﾞ名に、ｴﾃﾞｨﾀが扱えない文字があります。\n\n"
-    "半角英数字だけの名前のﾌｫﾙﾀﾞに移してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "ｾｯﾄｱｯﾌﾟ元のﾌｫﾙﾀﾞ名に、Zentropeｴﾃﾞｨﾀが扱えない文字があります。\n\n"
+    "日本語や英数字だけの名前のﾌｫﾙﾀﾞに移してから、もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_banner[] =
     "\n"
     "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ ｱﾌﾟﾘｹｰｼｮﾝ  ver." SETUP_VERSION_TEXT
@@ -23,16 +23,18 @@ inline constexpr char text_banner[] =
     "作成 : ﾏｸﾛ ｾｯﾄｱｯﾌﾟ開発ﾁｰﾑ   連絡先 : ﾊﾟｯｹｰｼﾞの配布元"
     "\n\n----\n\n*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。";
 inline constexpr char text_package_utf8[] =  // after the file's path
-    "\n\nこのﾌｧｲﾙは UTF-8 で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "\n\nこのﾌｧｲﾙは UTF-8 で保存されているため、読み込めません。ﾏｸﾛの作者に連絡してください。\n"
+    "(ﾏｸﾛの作者の方は、ｼﾌﾄJIS で保存し直してください。)\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_package_utf16[] =  // after the file's path
-    "\n\nこのﾌｧｲﾙは UTF-16 (Unicode) で保存されています。ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "\n\nこのﾌｧｲﾙは UTF-16 (Unicode) で保存されているため、読み込めません。ﾏｸﾛの作者に連絡してください。\n"
+    "(ﾏｸﾛの作者の方は、ｼﾌﾄJIS で保存し直してください。)\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_no_macro_entry[] =
     "ﾏｸﾛﾌｧｲﾙの情報が見つかりません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
 inline constexpr char text_other_user_than_desktop[] =
     "このｾｯﾄｱｯﾌﾟは、画面を使っているﾕｰｻﾞｰとは別のﾕｰｻﾞｰとして実行されています。"
     "このままではﾏｸﾛがそのﾕｰｻﾞｰのZentropeに登録されます。\n\n"
-    "「管理者として実行」などを使わずに起動し直してください。ｾｯﾄｱｯﾌﾟを中止します。";
+    "「管理者として実行」などを使わずに起動し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_another_setup_running[] =
     "他のZentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟが実行中です。\nそのｾｯﾄｱｯﾌﾟが終わってから、もう一度実行してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 
@@ -50,10 +52,10 @@ inline constexpr char text_newer_version_installed[] =  // after SetupName
 // After SetupName, then the SetupName of the package whose copy is in the
 // way, then the tail.
 inline constexpr char text_folder_of_other_package_head[] =
-    " :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『";
+    " :\n\nこのﾏｸﾛのｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞとして指定されたﾌｫﾙﾀﾞには、別のﾏｸﾛ『";
 inline constexpr char text_folder_of_other_package_tail[] =
-    "』の情報があります。ｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
-    "ﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定してもらってください。\n\n"
+    "』のｱﾝｲﾝｽﾄｰﾙ情報があります。このままｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
+    "このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定するよう、ﾏｸﾛの作者に連絡してください。\n\n"
     "ｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_confirm_files_only[] =  // after SetupName
     "\n\nをｾｯﾄｱｯﾌﾟします。\nただし、ﾏｸﾛのﾒﾆｭｰに空きがありませんので、ﾌｧｲﾙのｺﾋﾟｰのみ行います。\n\nよろしいですか？";
@@ -72,15 +74,18 @@ inline constexpr char text_macro_folder_not_made[] =
     "Zentrope\\Macro ﾌｫﾙﾀﾞが作成できませんでした。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 inline constexpr char text_env_key_write_refused[] =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰへの書き込みが拒否されました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+// Before anything is written, and while the copies go on.
 inline constexpr char text_package_unreadable[] =
+    "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+inline constexpr char text_package_unreadable_copying[] =
     "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
 // After the path of the program copy or of the package file copy, which
 // could not be made or could not take its users counter.
 inline constexpr char text_uninstall_copy_failed[] =
-    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作成できませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_uninstall_copy_in_use[] =  // the same, held open by another program
-    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙを他のﾌﾟﾛｸﾞﾗﾑが使用中のため、作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙを他のﾌﾟﾛｸﾞﾗﾑが使用中のため、作成できませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\n"
     "ｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_menu_key_not_opened[] =
@@ -91,13 +96,24 @@ inline constexpr char text_setup_complete[] =  // after SetupName
 // A folder the run must write into takes no file (before anything is written).
 inline constexpr char text_folder_not_writable_head[] = "次のﾌｫﾙﾀﾞに書き込めません。\n\n";  // before the folder
 inline constexpr char text_folder_not_writable_tail[] =
-    "\n\n書き込みを管理者に許可してもらうか、書き込めるﾌｫﾙﾀﾞを使うようにしてください。"
-    "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "\n\n管理者に書き込みの許可を依頼するか、書き込みのできるﾌｫﾙﾀﾞを使用してください。"
+    "ﾌｧｲﾙやﾚｼﾞｽﾄﾘは変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 // The default macro folder could not go beside the editor and went to the user's own folder.
 inline constexpr char text_per_user_macro_folder_head[] =
-    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次に作りました。\n\n";
+    "Zentropeｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛのﾌｫﾙﾀﾞを次の場所に作成しました。\n"
+    "Zentropeｴﾃﾞｨﾀは今後、このﾌｫﾙﾀﾞのﾏｸﾛを使用します。\n\n";
 inline constexpr char text_per_user_macro_folder_tail[] =  // after the folder
     "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
+// The copying stopped at the overwrite question: what stays, and how to go on.
+inline constexpr char text_copying_cancelled[] =
+    "ｾｯﾄｱｯﾌﾟを中止します。\n\n"
+    "ここまでにｺﾋﾟｰしたﾌｧｲﾙは残っています。ﾒﾆｭｰは変更していません。\n"
+    "もう一度ｾｯﾄｱｯﾌﾟすると、ｾｯﾄｱｯﾌﾟが完了します。";
+inline constexpr char text_copying_cancelled_install[] =  // a fresh install
+    "\n\nﾌｧｲﾙが不必要ならば、ｾｯﾄｱｯﾌﾟを完了してから、ｱﾝｲﾝｽﾄｰﾙしてください。";
+inline constexpr char text_copying_cancelled_copy_head[] =  // an update, before the program copy
+    "\n\nﾌｧｲﾙが不必要ならば、\n\n";
+inline constexpr char text_copying_cancelled_copy_tail[] = "\n\nを実行すると、ｱﾝｲﾝｽﾄｰﾙできます。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_copy_failed_in_use[] =  // after the target path
@@ -133,13 +149,18 @@ inline constexpr char text_removal_left_tail[] =  // before the program copy's p
     "\nこれらを開いているﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度\n\n";
 inline constexpr char text_removal_left_end[] = "\n\nを実行すると、残りを削除します。";
 inline constexpr char text_not_installed_here[] =  // after SetupName, before the kept files
-    "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+    "\n\nは、現在のﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
     "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
-    "次のﾌｧｲﾙが残っています。不要であれば手動で削除してください。\n\n";
+    "次のﾌｧｲﾙが残っています。不必要ならば、手動で削除してください。\n\n";
 inline constexpr char text_not_installed_here_others_use[] =  // after SetupName
-    "\n\nは、このﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
+    "\n\nは、現在のﾕｰｻﾞｰにはｾｯﾄｱｯﾌﾟされていません。\n"
     "ここにはｾｯﾄｱｯﾌﾟ元のﾌｧｲﾙがないため、ｾｯﾄｱｯﾌﾟもできません。\n\n"
     "ｾｯﾄｱｯﾌﾟされたﾌｧｲﾙは他のﾕｰｻﾞｰが使用していますので、削除しないでください。";
+
+// After a list of files cut short for the box's room: how many more.
+inline constexpr char text_more_files_format[] = "ほか %d 個";
+inline constexpr char text_more_files_in_package_copy[] =
+    " (ｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞの SETUP.ZMS に一覧があります)";
 
 // Overwrite confirmation and progress window (wsprintf formats).
 inline constexpr char text_file_exists_format[] = "'%s' ﾌｧｲﾙがすでに存在します。";

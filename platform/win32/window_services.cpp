@@ -95,6 +95,74 @@ bool text_fits_control(HWND dialog, int control, const char* text) {
     return need.right <= room.right && need.bottom <= room.bottom;
 }
 
+bool open_box_font(BoxFont& font) {
+    font = BoxFont{};
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;
+    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
+    font.font = CreateFontIndirectW(&metrics.lfMessageFont);
+    font.dc = CreateCompatibleDC(nullptr);
+    if (!font.font || !font.dc) {
+        close_box_font(font);
+        return false;
+    }
+    font.old = SelectObject(font.dc, font.font);
+    TEXTMETRICW text{};
+    GetTextMetricsW(font.dc, &text);
+    font.line_height = text.tmHeight + text.tmExternalLeading;
+    int dpi = GetDeviceCaps(font.dc, LOGPIXELSY);
+    if (dpi > 0) font.dpi = dpi;
+    font.work_width = info.rcWork.right - info.rcWork.left;
+    font.work_height = info.rcWork.bottom - info.rcWork.top;
+    font.frame_height = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME) +
+                        2 * GetSystemMetrics(SM_CYEDGE);
+    return true;
+}
+
+void close_box_font(BoxFont& font) {
+    if (font.old) SelectObject(font.dc, font.old);
+    if (font.dc) DeleteDC(font.dc);
+    if (font.font) DeleteObject(font.font);
+    font = BoxFont{};
+}
+
+int box_text_width(const BoxFont& font, const char* text, std::size_t length) {
+    if (length == 0) return 0;
+    wchar_t wide[1024];
+    int n = MultiByteToWideChar(kTextCodePage, 0, text, int(length), wide, 1024);
+    SIZE size{};
+    // Unmeasurable: taken as wider than any box, so the text is shortened.
+    if (n <= 0 || !GetTextExtentPoint32W(font.dc, wide, n, &size)) return 1 << 20;
+    return size.cx;
+}
+
+bool get_window_rect(HWND window, RECT& rect) { return GetWindowRect(window, &rect) != FALSE; }
+
+bool get_dlg_item_rect(HWND dialog, int control, RECT& rect) {
+    HWND item = GetDlgItem(dialog, control);
+    return item && GetWindowRect(item, &rect);
+}
+
+HWND owner_of(HWND window) { return GetWindow(window, GW_OWNER); }
+
+bool get_work_area_of(HWND window, RECT& work) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
+    work = info.rcWork;
+    return true;
+}
+
+bool move_window_to(HWND window, int left, int top) {
+    return SetWindowPos(window, nullptr, left, top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 bool set_dlg_item_text(HWND dialog, int control, const char* text) {
     wchar_t* wide = widen(text);
     BOOL ok = SetDlgItemTextW(dialog, control, wide ? wide : L"");

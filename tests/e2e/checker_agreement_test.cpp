@@ -133,7 +133,7 @@ TEST_F(CheckerAgreement, UninstallInfoFolderNothingMakesGetsNoCopies) {
         << to_utf8(report);
 
     RunResult r = run_agreeing(folder + "\\SETUP.EXE");
-    EXPECT_TRUE(showed(r, "ｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。")) << r.transcript();
+    EXPECT_TRUE(showed(r, "ｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作成できませんでした。")) << r.transcript();
     EXPECT_FALSE(showed(r, "ｾｯﾄｱｯﾌﾟが完了しました。")) << r.transcript();
     EXPECT_FALSE(file_exists(editor_ + "\\Pack\\SETUP.EXE"));
     EXPECT_FALSE(file_exists(editor_ + "\\Pack\\SETUP.ZMS"));

@@ -8,8 +8,13 @@
 #include "resources/resource_ids.h"
 #include "tests/e2e/scenario.h"
 
+#include <commctrl.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -127,6 +132,29 @@ std::string picture_frame_fault(HWND dialog) {
            ", its template makes it " + std::to_string(want_w) + " x " + std::to_string(want_h);
 }
 
+// The side picture's pixels on the screen that are none of the design's own
+// colours but a blend of two (its gradient and black shadow have no red or
+// green; the rest are white, silver and the families' marks).
+int blended_picture_pixels(HWND dialog) {
+    HWND picture = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    RECT r;
+    if (!picture || !GetClientRect(picture, &r)) return -1;
+    MapWindowPoints(picture, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    HDC screen = GetDC(nullptr);
+    int blended = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = GetPixel(screen, x, y);
+            bool own = (GetRValue(c) == 0 && GetGValue(c) == 0) || c == RGB(255, 255, 255) ||
+                       c == RGB(192, 192, 192) || c == RGB(0, 255, 0) || c == RGB(255, 0, 0);
+            blended += !own;
+        }
+    ReleaseDC(nullptr, screen);
+    return blended;
+}
+
 // One macro, scale.mac, into the main group.
 constexpr char kOneMacroPackage[] =
     "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
@@ -168,8 +196,26 @@ TEST_F(DisplayScale, EveryDialogIsDrawnForTheDisplaysScale) {
         if (s.picture_unfilled != 0 && s.picture_unfilled != -1)
             faults.push_back(where + std::to_string(s.picture_unfilled) +
                              " pixels of the side picture's frame show no picture");
+        // At 100 % the picture is as sharp as the display's pixels: its
+        // edges fall on pixel borders, so no pixel blends two colours.
+        if (s.picture_unfilled == 0 && dpi == 96) {
+            int blended = blended_picture_pixels(s.window);
+            if (blended != 0)
+                faults.push_back(where + std::to_string(blended) +
+                                 " pixels of the side picture blend two of its colours");
+        }
         if (s.kind == Kind::overwrite) {
             HWND progress = GetWindow(s.window, GW_OWNER);
+            // The progress window's path and count stay in view beside the question.
+            RECT question, field, overlap;
+            GetWindowRect(s.window, &question);
+            for (int id : {IDC_PROGRESS_TARGET, IDC_PROGRESS_STATUS})
+                if (GetWindowRect(GetDlgItem(progress, id), &field) &&
+                    IntersectRect(&overlap, &question, &field))
+                    faults.push_back(where + "the question (" + std::to_string(question.top) + " to " +
+                                     std::to_string(question.bottom) + ") covers the progress window's control " +
+                                     std::to_string(id) + " (" + std::to_string(field.top) + " to " +
+                                     std::to_string(field.bottom) + ")");
             for (const std::string& f : texts_not_fitting(progress, dpi))
                 faults.push_back("progress window: " + f);
             int expected = 32 * dpi / 96;
@@ -259,6 +305,235 @@ TEST_F(DisplayScale, LongPathsKeepTheirDriveAndFileNameInView) {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:\n" << all;
+}
+
+// How a message box sits on the screen: within its monitor's work area, its
+// OK button on the screen, each line of its text on one line of its own
+// (measured in the box's font, the system's message font). "" when so.
+std::string box_fault(HWND box, const std::string& text) {
+    std::string faults;
+    RECT r, ok, screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetWindowRect(box, &r);
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& work = info.rcWork;
+    auto size = [](const RECT& q) {
+        return std::to_string(q.left) + "," + std::to_string(q.top) + " - " + std::to_string(q.right) +
+               "," + std::to_string(q.bottom);
+    };
+    if (r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom)
+        faults += "the box (" + size(r) + ") is not within the work area (" + size(work) + ")\n";
+    HWND button = GetDlgItem(box, IDOK);
+    if (!button || !GetWindowRect(button, &ok) || ok.left < screen.left || ok.top < screen.top ||
+        ok.right > screen.right || ok.bottom > screen.bottom)
+        faults += "its OK button (" + size(ok) + ") is not on the screen\n";
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT room{};
+    GetClientRect(GetDlgItem(box, 0xFFFF), &room);
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        // Lines of words may wrap, and a whole path between its folders; a
+        // listed name (indented) and a shortened path may not.
+        if (line.find("...") == std::string::npos && line.rfind("  ", 0) != 0) continue;
+        std::wstring wide = widen(line);
+        SIZE need{};
+        GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &need);
+        if (need.cx > room.right)
+            faults += "[" + to_utf8(line) + "] needs " + std::to_string(need.cx) + " pixels, the text has " +
+                      std::to_string(room.right) + "\n";
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return faults;
+}
+
+// A copy that fails for a target of 250 characters without a break: the
+// box names it on one line, its middle shortened, and stays on the screen.
+TEST_F(DisplayScale, TheCopyFailureBoxOfALongTargetStaysOnTheScreen) {
+    const std::string macros = root_ + "\\" + std::string(250 - root_.size() - 11, 'm');
+    install_editor_with_macro_folder(macros);
+    // The macro's source is missing from the package: its copy fails.
+    std::string package = write_package("FailPackage", kOneMacroPackage);
+    const std::string target = macros + "\\scale.mac";
+    ASSERT_EQ(target.size(), 250u);
+    bool seen = false;
+    RunOptions o;
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
+        o.screenshot_folder = std::string(shots) + "/copy-failure";
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::box && s.text.find("ﾌｧｲﾙのｺﾋﾟｰに失敗しました。") != std::string::npos) {
+            seen = true;
+            EXPECT_EQ(box_fault(s.window, s.text), "") << to_utf8(s.text);
+            // The drive and the file name stay in view.
+            EXPECT_EQ(s.text.rfind(root_.substr(0, 3) + "...", 0), 0u) << to_utf8(s.text);
+            EXPECT_NE(s.text.find("\\scale.mac\n"), std::string::npos) << to_utf8(s.text);
+        }
+        return agree_to_everything(s, index);
+    });
+    EXPECT_TRUE(seen) << r.transcript();
+}
+
+// The box of a program copy whose package was uninstalled with its files
+// kept (10 macros, 10 files, the package file copy and the program copy):
+// their folder once, then each name on a line, the box on the screen.
+TEST_F(DisplayScale, TheBoxOfTwentyTwoFilesLeftStaysOnTheScreen) {
+    install_standard_editor();
+    std::string zms =
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ｽｹｰﾙ ﾃｽﾄ\r\n"
+        "InternalName=ScaleMany\r\nMacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\Many\\\r\n"
+        "[Install Macros]\r\n";
+    std::string files = "[Install Files]\r\n";
+    for (int n = 1; n <= 10; ++n) {
+        std::string k = std::to_string(n);
+        zms += "FileName" + k + "=macro_number_" + k + ".mac\r\nMacroTitle" + k + "=M" + k + "\r\n";
+        files += "FileName" + k + "=text_file_number_" + k + ".txt\r\n";
+    }
+    std::string package = write_package("ManyPackage", zms + files +
+                                        "[Make Directory]\r\n1=\\macrodir\\Many\r\n"
+                                        "[Group]\r\nInstallToMainGroup=yes\r\n");
+    for (int n = 1; n <= 10; ++n) {
+        write_file(package + "\\macro_number_" + std::to_string(n) + ".mac", "m");
+        write_file(package + "\\text_file_number_" + std::to_string(n) + ".txt", "t");
+    }
+    RunResult install = run_agreeing(package + "\\SETUP.EXE");
+    ASSERT_EQ(install.exit_code, 0u) << install.transcript();
+    const std::string copy = editor_ + "\\MACRO\\Many\\SETUP.EXE";
+    ASSERT_TRUE(file_exists(copy)) << install.transcript();
+    RunOptions o;
+    o.program = copy;
+    o.working_folder = editor_;
+    // Uninstalled, its files kept.
+    RunResult kept = run_program(o, [](const Shown& s, int index) {
+        if (s.kind == Kind::uninstall_question && s.text.find("ﾌｧｲﾙやﾌｫﾙﾀﾞを削除しますか") != std::string::npos)
+            return click(IDCANCEL);
+        return agree_to_everything(s, index);
+    });
+    ASSERT_EQ(kept.exit_code, 0u) << kept.transcript();
+    if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
+        o.screenshot_folder = std::string(shots) + "/files-left";
+    bool seen = false;
+    RunResult r = run_program(o, [&](const Shown& s, int index) {
+        if (s.kind == Kind::box && s.text.find("ﾌｧｲﾙが残っています") != std::string::npos) {
+            seen = true;
+            EXPECT_EQ(box_fault(s.window, s.text), "") << to_utf8(s.text);
+            // The folder once, then the names.
+            EXPECT_NE(s.text.find("\\MACRO\\\n  macro_number_1.mac\n"), std::string::npos)
+                << to_utf8(s.text);
+        }
+        return agree_to_everything(s, index);
+    });
+    EXPECT_TRUE(seen) << r.transcript();
+}
+
+bool make_sparse_file(const std::string& path, long long bytes) {
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = bytes;
+    bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    return ok;
+}
+
+BOOL CALLBACK find_progress(HWND window, LPARAM parameter) {
+    char cls[16] = {};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId() && IsWindowVisible(window) &&
+        GetClassNameA(window, cls, sizeof cls) && std::string(cls) == "#32770" &&
+        GetDlgItem(window, IDC_PROGRESS_BAR) && GetDlgItem(window, IDC_PROGRESS_TARGET)) {
+        *reinterpret_cast<HWND*>(parameter) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The percent of "N / M  P% 完了", or -1.
+int percent_of(const std::string& status) {
+    std::size_t end = status.find('%');
+    std::size_t start = status.rfind(' ', end);
+    if (end == std::string::npos || start == std::string::npos) return -1;
+    return std::atoi(status.substr(start + 1, end - start - 1).c_str());
+}
+
+// A large file copied first of two entries: what the status text says and
+// what the bar shows are the same quantity at every moment looked at, and
+// they move together with the bytes (from 0 %, not from the 50 % of the
+// entry's count).
+TEST_F(DisplayScale, ALargeCopysTextAndBarAgree) {
+    install_standard_editor();
+    const std::string macros = editor_ + "\\MACRO";
+    std::string package = write_package(
+        "LargePackage",
+        "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ﾗｰｼﾞ\r\nInternalName=Large\r\n"
+        "MacroVersion=1\r\n[Install Macros]\r\nFileName1=large.mac\r\nMacroTitle1=L\r\n"
+        "FileName2=a.mac\r\nMacroTitle2=A\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(package + "\\a.mac", "new");
+    ASSERT_TRUE(make_sparse_file(package + "\\large.mac", 2LL << 30));
+
+    std::atomic<bool> stop{false};
+    std::vector<std::string> disagreements;
+    std::set<int> moments;  // the percents at which text and bar were seen to agree
+    std::thread watcher([&] {
+        HWND progress = nullptr;
+        while (!stop && !progress) {
+            EnumWindows(find_progress, reinterpret_cast<LPARAM>(&progress));
+            Sleep(5);
+        }
+        HWND status = GetDlgItem(progress, IDC_PROGRESS_STATUS);
+        HWND bar = GetDlgItem(progress, IDC_PROGRESS_BAR);
+        while (!stop && IsWindow(progress)) {
+            DWORD_PTR before = 0, after = 0, high = 0, n = 0;
+            wchar_t text[64] = {};
+            bool read = SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &before) &&
+                        SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 1000, &high) &&
+                        SendMessageTimeoutW(status, WM_GETTEXT, 64, LPARAM(text), SMTO_ABORTIFHUNG,
+                                            1000, &n) &&
+                        SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &after);
+            std::string shown = narrow(text);
+            // Looked at while the first entry, the large file, is copied,
+            // and between two paints.
+            if (read && before == after && high > 0 && shown.rfind("1 / 2  ", 0) == 0) {
+                int bar_percent = int((unsigned long long)before * 100 / high);
+                int text_percent = percent_of(shown);
+                if (bar_percent == text_percent)
+                    moments.insert(text_percent);
+                else if (disagreements.size() < 5)
+                    disagreements.push_back(to_utf8(shown) + " with the bar at " +
+                                            std::to_string(before) + " of " + std::to_string(high));
+            }
+            Sleep(20);
+        }
+    });
+    RunOptions o;
+    o.program = package + "\\SETUP.EXE";
+    o.working_folder = package;
+    o.timeout_ms = 180000;
+    RunResult r = run_program(o, agree_to_everything);
+    stop = true;
+    watcher.join();
+    DeleteFileW(widen(macros + "\\large.mac").c_str());
+    DeleteFileW(widen(package + "\\large.mac").c_str());
+
+    EXPECT_EQ(r.exit_code, 0u) << r.transcript();
+    std::string all;
+    for (const std::string& d : disagreements) all += d + "\n";
+    EXPECT_TRUE(disagreements.empty()) << all;
+    EXPECT_GE(moments.size(), 3u) << "text and bar were seen to agree at fewer than three moments";
+    // The first entry's copy begins near 0 %, not at the count's 50 %.
+    ASSERT_FALSE(moments.empty());
+    EXPECT_LT(*moments.begin(), 50);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ const std::string kName = "ﾃｽﾄ ﾏｸﾛ";
 const std::string kCopyFailed =
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 const std::string kUninstallCopyFailed =
-    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作成できませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
 const std::string kComplete = "ｾｯﾄｱｯﾌﾟが完了しました。";
 const std::uint64_t kPage = 4096;  // the file system's allocation unit

@@ -20,6 +20,10 @@ namespace {
 
 const std::string kName = "ﾃｽﾄ ﾏｸﾛ";
 const std::string kCancelled = "ｾｯﾄｱｯﾌﾟを中止します。";
+// Cancelled at an overwrite question: what stays, and how to go on.
+const std::string kCopyingCancelled =
+    "ｾｯﾄｱｯﾌﾟを中止します。\n\nここまでにｺﾋﾟｰしたﾌｧｲﾙは残っています。ﾒﾆｭｰは変更していません。\n"
+    "もう一度ｾｯﾄｱｯﾌﾟすると、ｾｯﾄｱｯﾌﾟが完了します。";
 const std::string kCopyFailed =
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
 const std::string kMacroFolderNotMade =
@@ -27,10 +31,10 @@ const std::string kMacroFolderNotMade =
 const std::string kEnvRefused =
     "ﾚｼﾞｽﾄﾘの Zentrope\\Env ｷｰへの書き込みが拒否されました。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kUninstallCopyFailed =
-    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作れませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
+    "\n\nｱﾝｲﾝｽﾄｰﾙ用のﾌｧｲﾙが作成できませんでした。このままではｱﾝｲﾝｽﾄｰﾙできません。\n"
     "ﾃﾞｨｽｸの空きなどを確認してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
 const std::string kPackageUnreadable =
-    "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中断します。";
+    "*.ZMS ﾌｧｲﾙが読めなくなりました。\nﾒﾃﾞｨｱやﾈｯﾄﾜｰｸが外れていないか確認して、もう一度ｾｯﾄｱｯﾌﾟしてください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kRecordNotMade =
     "Zentropeﾏｸﾛ情報のﾚｼﾞｽﾄﾘｵｰﾌﾟﾝに失敗しました。\nWindows NT の場合はアクセス権を確認してください。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kMenuKeyFailed =
@@ -409,12 +413,51 @@ TEST_F(Install, EachAnswerAtTheOverwriteConfirmation) {
             EXPECT_EQ(files, expected);
             continue;
         }
-        // Cancelled: said so with the window still open; only the record keys stay.
-        expect_box(d[2], kCancelled, BoxIcon::information);
+        // Cancelled: said so with the window still open, with what stays and
+        // how to go on; only the record keys stay.
+        expect_box(d[2],
+                   kCopyingCancelled +
+                       "\n\nﾌｧｲﾙが不必要ならば、ｾｯﾄｱｯﾌﾟを完了してから、ｱﾝｲﾝｽﾄｰﾙしてください。",
+                   BoxIcon::information);
         EXPECT_EQ(d[2].progress_status, "1 / 1  100% 完了");
         EXPECT_EQ(registry, new_record({}));
         EXPECT_EQ(files, Diff{});
     }
+}
+
+// An update stopped at its overwrite question: the files copied so far and
+// the earlier version's menu entries stay, and the notice names the program
+// copy that uninstalls what is there; run again, the update finishes.
+TEST_F(Install, CancelInAnUpdateNamesTheProgramCopyAndTheNextRunFinishes) {
+    editor();
+    std::string pkg = package(zms(kTwoMacros, kMainMenu), {{"a.mac", "macro a"}, {"b.mac", "macro b"}});
+    RunResult first = run_in(pkg, {click(IDOK), click(IDOK)});
+    ASSERT_EQ(dialogs(first).size(), 2u) << first.transcript();
+    // The user has changed b.mac since: the update asks before it goes.
+    write_file(macro_ + "\\b.mac", "the user's b");
+    write_file(pkg + "\\SETUP.ZMS", zms(kTwoMacros, kMainMenu, "4"));
+    write_file(pkg + "\\a.mac", "macro a 4");
+    World before = world();
+    RunResult r = run_in(pkg, {click(IDOK), click(IDYES), click(IDCANCEL), click(IDOK)});
+    std::vector<Shown> d = dialogs(r);
+    ASSERT_EQ(d.size(), 4u) << r.transcript();
+    EXPECT_EQ(d[1].kind, Kind::overwrite);  // a.mac, replaced
+    EXPECT_EQ(d[2].kind, Kind::overwrite);  // b.mac, cancelled
+    const std::string tail = "\\SETUP.EXE\n\nを実行すると、ｱﾝｲﾝｽﾄｰﾙできます。";
+    EXPECT_EQ(d[3].kind, Kind::box);
+    EXPECT_EQ(d[3].icon, BoxIcon::information);
+    EXPECT_EQ(to_utf8(d[3].text.substr(0, kCopyingCancelled.size() + 24)),
+              to_utf8(kCopyingCancelled + "\n\nﾌｧｲﾙが不必要ならば、\n\n"));
+    ASSERT_GE(d[3].text.size(), tail.size());
+    EXPECT_EQ(to_utf8(d[3].text.substr(d[3].text.size() - tail.size())), to_utf8(tail));
+    Diff files = files_changed(before);
+    EXPECT_EQ(files, (Diff{{"Zen\\MACRO\\a.mac", "macro a 4"}}));  // a.mac is the new one
+    EXPECT_EQ(registry_changed(before), Diff{}) << "the menu and the record's version as they were";
+
+    RunResult again = run_in(pkg, {click(IDOK), click(IDYES), click(IDYES), click(IDOK)});
+    ASSERT_EQ(dialogs(again).size(), 4u) << again.transcript();
+    EXPECT_EQ(dialogs(again)[3].kind, Kind::setup_notice);
+    EXPECT_EQ(read_file(macro_ + "\\b.mac"), "macro b");
 }
 
 // ---------------------------------------------------------------------------
@@ -805,16 +848,16 @@ TEST_F(Install, MissingSourceFileEndsTheRunAtItsEntry) {
     EXPECT_EQ(files_changed(before), (Diff{{"Zen\\MACRO\\a.mac", "macro a"}}));
 }
 
-// A long macro folder without blanks makes the failure box wider than the
-// screen, centred with its icon off the screen: the user drags it into view.
-TEST_F(Install, CopyFailureBoxWiderThanTheScreen) {
+// A long macro folder without blanks would make the failure box wider than
+// the screen: the path loses its middle, its drive and file name stay.
+TEST_F(Install, CopyFailureBoxOfALongFolderFitsTheScreen) {
     macro_ = editor_ + "\\" + std::string(190, 'm');
     editor();
     std::string pkg = package(zms(kTwoMacros, kMainMenu), {{"a.mac", "macro a"}});  // no b.mac
     RunResult r = run_in(pkg, {click(IDOK), click(IDOK)});
     std::vector<Shown> d = dialogs(r);
     ASSERT_EQ(d.size(), 2u) << r.transcript();
-    expect_box(d[1], macro_ + "\\b.mac" + kCopyFailed, BoxIcon::warning);
+    expect_box(d[1], root_.substr(0, 3) + "...\\b.mac" + kCopyFailed, BoxIcon::warning);
     EXPECT_EQ(d[1].unclear, "");
 }
 

@@ -101,7 +101,8 @@ TEST_F(Responsive, ALargeCopyKeepsTheWindowAnsweringAndItsKeysAnswerNothingLater
                 Sleep(5);
                 continue;
             }
-            if (answered && narrow(text) != "1 / 2  50% 完了") break;
+            // The percent follows the bar, from 0 up to 50 at the copy's end.
+            if (answered && narrow(text).rfind("1 / 2  ", 0) != 0) break;
             if (IsHungAppWindow(progress)) ++watch.hung;
             if (answered) {
                 ++watch.answered;

@@ -90,8 +90,9 @@ TEST_F(Startup, APackageFileSavedAsUnicodeIsNamedAsSuch) {
         RunResult r = run_in(folder, {click(IDOK)});
         ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
         expect_box(r.shown[0],
-                   folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは " + c.form + " で保存されています。"
-                   "ｼﾌﾄJIS で保存し直してください。\n\nｾｯﾄｱｯﾌﾟを中止します。",
+                   folder + "\\SETUP.ZMS\n\nこのﾌｧｲﾙは " + c.form + " で保存されているため、"
+                   "読み込めません。ﾏｸﾛの作者に連絡してください。\n(ﾏｸﾛの作者の方は、ｼﾌﾄJIS で保存し直してください。)"
+                   "\n\nｾｯﾄｱｯﾌﾟを中止します。",
                    BoxIcon::error);
         EXPECT_EQ(world(), before);
     }

@@ -130,10 +130,11 @@ TEST_F(TwoPackages, SharingTheDefaultFolderTheSecondIsRefusedAndTheFirstGoesWhol
     r = run_agreeing(root_ + "\\packb\\SETUP.EXE");
     ASSERT_EQ(r.shown.size(), 1u) << r.transcript();
     expect_dialog(r.shown[0], Kind::setup_notice,
-                  "ﾊﾟｯｸB :\n\nｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞに、別のﾏｸﾛ『ﾊﾟｯｸA』の情報が"
-                  "あります。ｾｯﾄｱｯﾌﾟすると、そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
-                  "ﾏｸﾛの作者に、このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を"
-                  "指定してもらってください。\n\nｾｯﾄｱｯﾌﾟを中止します。");
+                  "ﾊﾟｯｸB :\n\nこのﾏｸﾛのｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞとして指定されたﾌｫﾙﾀﾞには、"
+                  "別のﾏｸﾛ『ﾊﾟｯｸA』のｱﾝｲﾝｽﾄｰﾙ情報があります。このままｾｯﾄｱｯﾌﾟすると、"
+                  "そのﾏｸﾛをｱﾝｲﾝｽﾄｰﾙできなくなります。\n\n"
+                  "このﾏｸﾛ専用のｱﾝｲﾝｽﾄｰﾙ情報のﾌｫﾙﾀﾞ (UnInstallInfoPath) を指定するよう、"
+                  "ﾏｸﾛの作者に連絡してください。\n\nｾｯﾄｱｯﾌﾟを中止します。");
     EXPECT_EQ(world(), with_a);
 
     r = run_agreeing(macros() + "\\SETUP.EXE");

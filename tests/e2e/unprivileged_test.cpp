@@ -14,10 +14,11 @@ namespace {
 
 const std::string kNotWritableHead = "次のﾌｫﾙﾀﾞに書き込めません。\n\n";
 const std::string kNotWritableTail =
-    "\n\n書き込みを管理者に許可してもらうか、書き込めるﾌｫﾙﾀﾞを使うようにしてください。"
-    "何も変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
+    "\n\n管理者に書き込みの許可を依頼するか、書き込みのできるﾌｫﾙﾀﾞを使用してください。"
+    "ﾌｧｲﾙやﾚｼﾞｽﾄﾘは変更していません。\n\nｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kPerUserHead =
-    "ｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛﾌｫﾙﾀﾞを次に作りました。\n\n";
+    "Zentropeｴﾃﾞｨﾀのﾌｫﾙﾀﾞに書き込めないため、ﾏｸﾛのﾌｫﾙﾀﾞを次の場所に作成しました。\n"
+    "Zentropeｴﾃﾞｨﾀは今後、このﾌｫﾙﾀﾞのﾏｸﾛを使用します。\n\n";
 const std::string kPerUserTail = "\n\nｴﾃﾞｨﾀのﾌｫﾙﾀﾞの *.MAC もここにｺﾋﾟｰしました。";
 const std::string kComplete =
     "\n\nがZentropeｴﾃﾞｨﾀの『ﾏｸﾛ(M)』ﾒﾆｭｰの中に追加されました。ｾｯﾄｱｯﾌﾟが完了しました。\n\n"

@@ -31,6 +31,27 @@ TEST(ProgressStatus, CountsTheEntryBeingCopiedAndRoundsDown) {
     }
 }
 
+// While a large entry is copied the percent is the bar's: the entries
+// before it and the part of its bytes, in thousandths of an entry.
+TEST(ProgressStatus, InALargeEntryThePercentIsThePartOfTheBytesDone) {
+    struct Case {
+        int done, total, thousandths;
+        const char* text;
+    } cases[] = {
+        {1, 2, 0, "1 / 2  0% 完了"},  // the first of two, just begun: not 50%
+        {1, 2, 999, "1 / 2  49% 完了"},
+        {2, 2, 1500, "2 / 2  75% 完了"},
+        {11, 20, 10990, "11 / 20  54% 完了"},
+        {65535, 65535, 65535 * 1000 - 1, "65535 / 65535  99% 完了"},  // no overflow
+        {0, 0, 0, "0 / 0  0% 完了"},
+    };
+    for (const auto& c : cases) {
+        char out[kProgressStatusBuffer];
+        format_progress_status_in_entry(out, c.done, c.total, c.thousandths);
+        EXPECT_EQ(std::string(out), c.text) << c.thousandths << " of " << c.total;
+    }
+}
+
 // Ticks are microseconds here; the last paint was at 1 s.
 constexpr std::uint64_t kSecond = 1000000, kMs = 1000;
 

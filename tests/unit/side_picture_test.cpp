@@ -32,8 +32,26 @@ struct Frame {
     int scale_x2;  // the design's scale in halves, where it is a whole or half one
 };
 constexpr Frame kFrames[] = {
-    {40, 200, 2}, {60, 300, 3}, {80, 400, 4}, {58, 219, 0}, {87, 329, 0}, {116, 438, 0},
+    {40, 200, 2}, {60, 300, 3}, {80, 400, 4}, {43, 216, 2}, {58, 219, 2}, {87, 329, 0}, {116, 438, 0},
 };
+
+// The frame's scale of the design: its own size up to under 1.5 times it.
+float design_scale(const Frame& f) {
+    float sx = float(f.width) / kSideWidth, sy = float(f.height) / kSideHeight;
+    float scale = sx < sy ? sx : sy;
+    return scale >= 1 && scale < 1.5f ? 1 : scale;
+}
+
+// Where the design's origin falls in the frame, in whole pixels.
+int left_of(const Frame& f) { return int((f.width - kSideWidth * design_scale(f)) / 2); }
+int top_of(const Frame& f) { return int((f.height - kSideHeight * design_scale(f)) / 2); }
+
+// One of the design's own colours, not a blend of two: the gradient and the
+// black shadow have no red or green, the rest are white, silver and the mark.
+bool design_colour(std::uint32_t p) {
+    std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF;
+    return (r == 0 && g == 0) || p == 0xFFFFFFu || p == 0xC0C0C0u || p == kLime;
+}
 
 TEST(SidePicture, FillsEveryPixelOfItsFrame) {
     for (const Frame& f : kFrames) {
@@ -50,20 +68,38 @@ TEST(SidePicture, MarkBlockScalesWithTheFrameAndIsSharpAtWholeScales) {
     for (const Frame& f : kFrames) {
         SCOPED_TRACE(std::to_string(f.width) + " x " + std::to_string(f.height));
         Drawn d = draw(f.width, f.height, SideFamily::setup);
-        float sx = float(f.width) / kSideWidth, sy = float(f.height) / kSideHeight;
-        float scale = sx < sy ? sx : sy;
+        float scale = design_scale(f);
         int lime = 0;
         for (std::uint32_t p : d.pixels) lime += p == kLime;
         float side = kSideMarkW * scale;
         EXPECT_GE(lime, int((side - 2) * (side - 2)));
         EXPECT_LE(lime, int((side + 1) * (side + 1)));
         if (f.scale_x2 == 2 || f.scale_x2 == 4) {
-            int s = f.scale_x2 / 2;
+            int s = f.scale_x2 / 2, x0 = left_of(f), y0 = top_of(f);
             EXPECT_EQ(lime, kSideMarkW * kSideMarkH * s * s) << "whole pixels only";
-            EXPECT_EQ(d.at(kSideMarkX * s, kSideMarkY * s), kLime);
-            EXPECT_EQ(d.at(kSideMarkX * s - 1, kSideMarkY * s), 0xFFFFFFu) << "white frame";
-            EXPECT_EQ(d.at((kSideMarkX + kSideMarkW) * s - 1, (kSideMarkY + kSideMarkH) * s - 1), kLime);
+            EXPECT_EQ(d.at(x0 + kSideMarkX * s, y0 + kSideMarkY * s), kLime);
+            EXPECT_EQ(d.at(x0 + kSideMarkX * s - 1, y0 + kSideMarkY * s), 0xFFFFFFu) << "white frame";
+            EXPECT_EQ(d.at(x0 + (kSideMarkX + kSideMarkW) * s - 1, y0 + (kSideMarkY + kSideMarkH) * s - 1),
+                      kLime);
         }
+    }
+}
+
+// At 100 % the frame is a little larger than the design: drawn at its own
+// size, every pixel is one of its colours, the "Z" included, as sharp as the
+// template's bitmap.
+TEST(SidePicture, AFrameUnderOneAndAHalfDesignsShowsItsOwnPixels) {
+    for (const Frame& f : kFrames) {
+        if (design_scale(f) != 1) continue;
+        SCOPED_TRACE(std::to_string(f.width) + " x " + std::to_string(f.height));
+        Drawn d = draw(f.width, f.height, SideFamily::setup);
+        int blended = 0;
+        for (std::uint32_t p : d.pixels) blended += !design_colour(p);
+        EXPECT_EQ(blended, 0);
+        // The "Z"'s top bar: white from design column 8 on, at its own size.
+        int x0 = left_of(f), y0 = top_of(f);
+        EXPECT_EQ(d.at(x0 + 8, y0 + 14), 0xFFFFFFu);
+        EXPECT_NE(d.at(x0 + 7, y0 + 14), 0xFFFFFFu);
     }
 }
 
@@ -72,9 +108,8 @@ TEST(SidePicture, FamiliesDifferInTheMarkBlockAlone) {
         SCOPED_TRACE(std::to_string(f.width) + " x " + std::to_string(f.height));
         Drawn setup = draw(f.width, f.height, SideFamily::setup);
         Drawn uninstall = draw(f.width, f.height, SideFamily::uninstall);
-        float sx = float(f.width) / kSideWidth, sy = float(f.height) / kSideHeight;
-        float scale = sx < sy ? sx : sy;
-        int left = int((f.width - kSideWidth * scale) / 2), top = int((f.height - kSideHeight * scale) / 2);
+        float scale = design_scale(f);
+        int left = left_of(f), top = top_of(f);
         // The block's pixels, with those its edge shares with the white frame.
         auto near_block = [&](int x, int y) {
             return x >= left + int(kSideMarkX * scale) - 1 && x <= left + int((kSideMarkX + kSideMarkW) * scale) + 1 &&

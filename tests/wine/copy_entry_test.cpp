@@ -186,7 +186,6 @@ private:
 
 const std::string kCopyFailed =
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
-const std::string kCancelled = "ｾｯﾄｱｯﾌﾟを中止します。";
 const std::string kTitle = "Zentropeﾏｸﾛ ｾｯﾄｱｯﾌﾟ";
 
 class CopyEntry : public testing::Test {
@@ -278,7 +277,13 @@ TEST_F(CopyEntry, FailuresNameTheTarget) {
     EXPECT_FALSE(seen[0].overwrite);
     EXPECT_EQ(seen[0].caption, kTitle);
     EXPECT_EQ(seen[0].text, macros_ + "\\gone.mac" + kCopyFailed);
-    EXPECT_EQ(seen[1].text, std::string(500, 'x') + "\\a.mac" + kCopyFailed);
+    // Too wide for any box, it is shortened to the end that fits, its file
+    // name kept.
+    const std::string shown = seen[1].text.substr(0, seen[1].text.find('\n'));
+    EXPECT_EQ(shown.rfind("...xxx", 0), 0u) << shown;
+    EXPECT_LT(shown.size(), 500u);
+    EXPECT_EQ(seen[1].text, shown + kCopyFailed);
+    EXPECT_EQ(shown.substr(shown.size() - 6), "\\a.mac");
     EXPECT_EQ(seen[0].owner, nullptr);
 }
 
@@ -288,12 +293,12 @@ TEST_F(CopyEntry, EachAnswerToTheOverwriteQuestion) {
         CopyOutcome outcome;
         const char* content_after;
         bool overwrite_all_after;
-        bool cancelled_box;
     } cases[] = {
-        {Answer::yes, CopyOutcome::copied, "new macro", false, false},
-        {Answer::all, CopyOutcome::copied, "new macro", true, false},
-        {Answer::no, CopyOutcome::kept, "old macro", false, false},
-        {Answer::cancel, CopyOutcome::cancelled, "old macro", false, true},
+        {Answer::yes, CopyOutcome::copied, "new macro", false},
+        {Answer::all, CopyOutcome::copied, "new macro", true},
+        {Answer::no, CopyOutcome::kept, "old macro", false},
+        // Said by the install, which knows what the run leaves.
+        {Answer::cancel, CopyOutcome::cancelled, "old macro", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
@@ -306,7 +311,7 @@ TEST_F(CopyEntry, EachAnswerToTheOverwriteQuestion) {
         std::vector<Seen> seen = answering.stop();
         EXPECT_EQ(read_file(target()), c.content_after);
         EXPECT_EQ(overwrite_all, c.overwrite_all_after);
-        ASSERT_EQ(seen.size(), c.cancelled_box ? 2u : 1u);
+        ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(seen[0].overwrite);
         EXPECT_EQ(seen[0].caption, kTitle + " - ﾌｧｲﾙの上書きの確認");
         EXPECT_EQ(seen[0].text, "'" + target() + "' ﾌｧｲﾙがすでに存在します。");
@@ -314,11 +319,6 @@ TEST_F(CopyEntry, EachAnswerToTheOverwriteQuestion) {
         EXPECT_EQ(seen[0].new_info, new_info);
         EXPECT_EQ(seen[0].owner, progress_);
         EXPECT_NE(seen[0].symbol, nullptr);  // from the system's shell library
-        if (c.cancelled_box) {
-            EXPECT_FALSE(seen[1].overwrite);
-            EXPECT_EQ(seen[1].text, kCancelled);
-            EXPECT_EQ(seen[1].owner, nullptr);
-        }
     }
 }
 
