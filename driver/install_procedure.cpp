@@ -14,6 +14,7 @@
 #include "registration/settings_store.h"
 #include "transfer/copy_entry.h"
 #include "transfer/file_placement.h"
+#include "transfer/removal.h"
 #include "transfer/held_files.h"
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
@@ -225,22 +226,7 @@ bool was_package_file(const SetupContext& context, const FolderSources& folders,
                       const char* target) {
     if (names_one_file(context.package_path, context.package_copy_path)) return false;
     const Package copy(context.package_copy_path);
-    const UsersEntries users = copy.read_users_entries();
-    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
-        const SectionReader entries = copy.section(name);
-        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
-        int count = count_entries(entries);
-        for (int n = 1; n <= count; ++n) {
-            if (theirs & (1u << (n - 1))) continue;
-            EntryKeys keys = entry_keys(std::uint32_t(n));
-            char listed[kPathBuffer];
-            if (resolve_target_path(entries, keys.file, keys.path, listed) ==
-                    EntryStatus::resolved &&
-                expand_in_macro_folder(listed, folders) && same_path_text(listed, target))
-                return true;
-        }
-    }
-    return false;
+    return copy_lists_target(copy, copy.read_users_entries(), EntryOwner::package, folders, target);
 }
 
 // A file the copy did not write (kept, or the source itself) is the user's,

@@ -19,15 +19,17 @@ bool still_there(unsigned long error) {
     return error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
 }
 
-// True when `target` is the file of an entry the copy says is the user's.
-bool names_users_file(const Package& copy, const UsersEntries& users,
-                      const FolderSources& folders, const char* target) {
+}  // namespace
+
+bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
+                       const FolderSources& folders, const char* target) {
     for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
         std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
-        if (theirs == 0) continue;
+        if (owner == EntryOwner::users && theirs == 0) continue;
         const SectionReader entries = copy.section(name);
-        for (int n = 1; n <= kMaxEntries; ++n) {
-            if (!(theirs & (1u << (n - 1)))) continue;
+        int count = count_entries(entries);
+        for (int n = 1; n <= count; ++n) {
+            if (((theirs >> (n - 1)) & 1u) != (owner == EntryOwner::users ? 1u : 0u)) continue;
             EntryKeys keys = entry_keys(std::uint32_t(n));
             char listed[kPathBuffer];
             if (resolve_target_path(entries, keys.file, keys.path, listed) ==
@@ -38,6 +40,8 @@ bool names_users_file(const Package& copy, const UsersEntries& users,
     }
     return false;
 }
+
+namespace {
 
 // The removal walk's visitor: deletes the file of each entry that goes, or
 // only names it when listing. A file that is the user's, or that another
@@ -57,7 +61,7 @@ struct SectionRemoval {
         if (resolve_target_path(entries, file_key, path_key, target) != EntryStatus::resolved)
             return;
         if (!expand_in_macro_folder(target, folders)) return;
-        if (names_users_file(copy, users, folders, target)) return;
+        if (copy_lists_target(copy, users, EntryOwner::users, folders, target)) return;
         if (keeps.others && holds_shared_file(*keeps.others, target)) {
             if (keeps.named && platform::path_exists(target)) add_leftover(*keeps.named, target);
             return;

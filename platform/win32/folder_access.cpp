@@ -51,15 +51,26 @@ AnsiPath ansi_path_of(const wchar_t* wide, char* out, std::size_t out_size) {
     return AnsiPath::not_in_code_page;
 }
 
-AnsiPath get_app_data_folder(char* out, std::size_t out_size) {
+namespace {
+
+AnsiPath shell_folder(int folder, char* out, std::size_t out_size) {
     out[0] = '\0';
     using Function = HRESULT WINAPI(HWND, int, HANDLE, DWORD, LPWSTR);
-    auto* get_folder_path = system_function<Function>("shell32.dll", "SHGetFolderPathW");
+    auto* query = system_function<Function>("shell32.dll", "SHGetFolderPathW");
     wchar_t wide[MAX_PATH];
-    if (!get_folder_path ||
-        get_folder_path(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, wide) != S_OK)
+    if (!query || query(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, wide) != S_OK)
         return AnsiPath::unavailable;
     return ansi_path_of(wide, out, out_size);
+}
+
+}  // namespace
+
+AnsiPath get_app_data_folder(char* out, std::size_t out_size) {
+    return shell_folder(CSIDL_APPDATA, out, out_size);
+}
+
+AnsiPath get_local_app_data_folder(char* out, std::size_t out_size) {
+    return shell_folder(CSIDL_LOCAL_APPDATA, out, out_size);
 }
 
 AnsiPath get_own_path(char* out, std::size_t out_size) {
@@ -70,17 +81,6 @@ AnsiPath get_own_path(char* out, std::size_t out_size) {
     // Where the wide call is a stub (Windows 95, 98 and Me), the ANSI one.
     n = GetModuleFileNameA(nullptr, out, DWORD(out_size));
     return n == 0 || n >= out_size ? AnsiPath::unavailable : AnsiPath::ok;
-}
-
-AnsiPath get_local_app_data_folder(char* out, std::size_t out_size) {
-    out[0] = '\0';
-    using Function = HRESULT WINAPI(HWND, int, HANDLE, DWORD, LPWSTR);
-    auto* get_folder_path = system_function<Function>("shell32.dll", "SHGetFolderPathW");
-    wchar_t wide[MAX_PATH];
-    if (!get_folder_path ||
-        get_folder_path(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, wide) != S_OK)
-        return AnsiPath::unavailable;
-    return ansi_path_of(wide, out, out_size);
 }
 
 }  // namespace platform

@@ -385,7 +385,8 @@ TEST_F(DisplayScale, TheCopyFailureBoxOfALongTargetStaysOnTheScreen) {
 }
 
 // The box of a program copy whose package was uninstalled with its files
-// kept (10 macros, 10 files, the package file copy and the program copy):
+// kept (10 macros, 10 files, the package file copy and the program copy),
+// run by a user who has no entry of it in the list:
 // their folder once, then each name on a line, the box on the screen.
 TEST_F(DisplayScale, TheBoxOfTwentyTwoFilesLeftStaysOnTheScreen) {
     install_standard_editor();
@@ -420,6 +421,10 @@ TEST_F(DisplayScale, TheBoxOfTwentyTwoFilesLeftStaysOnTheScreen) {
         return agree_to_everything(s, index);
     });
     ASSERT_EQ(kept.exit_code, 0u) << kept.transcript();
+    // The list entry would take this user back to the file removal: the box
+    // is what a user without the entry meets, the files kept by another.
+    delete_tree(HKEY_CURRENT_USER,
+                "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZenMacroSetup.ScaleMany");
     if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
         o.screenshot_folder = std::string(shots) + "/files-left";
     bool seen = false;

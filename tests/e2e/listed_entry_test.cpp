@@ -138,13 +138,15 @@ TEST_F(ListedEntry, StaysWhileThisUsersUninstallHasFilesToRemove) {
 TEST_F(ListedEntry, StaysWhileAFileCouldNotBeRemoved) {
     install_standard_editor();
     std::string copy = install("3");
-    std::string held = editor_ + "\\MACRO\\big.txt";
+    const std::string held = editor_ + "\\MACRO\\big.txt";
     HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     RunResult r = run_agreeing(copy);
     CloseHandle(h);
     ASSERT_FALSE(r.shown.empty());
-    EXPECT_NE(r.shown.back().text.find(held), std::string::npos) << r.transcript();
+    // Named in the list of what stays: its folder, then its name.
+    EXPECT_NE(r.shown.back().text.find(editor_ + "\\MACRO\\\n  big.txt\n"), std::string::npos)
+        << r.transcript();
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
 
     RunOptions o;
