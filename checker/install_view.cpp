@@ -17,6 +17,54 @@ unsigned assumed_system(char* out, std::size_t size) {
 
 }  // namespace
 
+bool file_system_form(const char* path, char (&out)[kPathBuffer]) {
+    std::size_t n = 0;
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    // Drops the dots and blanks that end the name before out[n]; a name of
+    // dots alone ("." or "..") stays.
+    auto end_name = [&] {
+        std::size_t begin = n;
+        while (begin > 0 && out[begin - 1] != '\\') --begin;
+        std::size_t end = n;
+        while (end > begin && (out[end - 1] == '.' || out[end - 1] == ' ')) --end;
+        bool dots_only = true;
+        for (std::size_t k = begin; k < n; ++k) dots_only = dots_only && out[k] == '.';
+        if (!dots_only) n = end;
+    };
+    for (std::size_t i = 0; path[i];) {
+        if (n + 2 >= kPathBuffer) {
+            out[0] = '\0';
+            return false;
+        }
+        auto c = static_cast<unsigned char>(path[i]);
+        if (is_lead_byte(c) && path[i + 1]) {
+            out[n++] = path[i++];
+            out[n++] = path[i++];
+            continue;
+        }
+        if (separator(path[i])) {
+            if (i > 0 && n > 0 && out[n - 1] == '\\') {
+                ++i;
+                continue;
+            }
+            if (n > 0 && out[n - 1] != ':') end_name();
+            out[n++] = '\\';
+            ++i;
+            continue;
+        }
+        out[n++] = path[i++];
+    }
+    end_name();
+    out[n] = '\0';
+    return true;
+}
+
+bool same_place(const char* a, const char* b) {
+    char fa[kPathBuffer], fb[kPathBuffer];
+    if (!file_system_form(a, fa) || !file_system_form(b, fb)) return same_path_text(a, b);
+    return same_path_text(fa, fb);
+}
+
 Machine machine_with(const char* editor_folder, const char* macro_folder) {
     return {{editor_folder, macro_folder, assumed_windows, assumed_system},
             {macro_folder, editor_folder, kAssumedWindowsFolder, kAssumedSystemFolder}};
@@ -26,14 +74,14 @@ const Machine kAssumedMachine = machine_with(kAssumedEditorFolder, kAssumedMacro
 
 bool InstallFolders::is_root(const char* folder) const {
     for (const char* root : machine->roots)
-        if (same_path_text(folder, root)) return true;
+        if (same_place(folder, root)) return true;
     return false;
 }
 
 bool InstallFolders::exists(const char* folder) const {
     if (is_root(folder)) return true;
     for (int i = 0; i < made_count; ++i)
-        if (same_path_text(folder, made[i])) return true;
+        if (same_place(folder, made[i])) return true;
     return false;
 }
 

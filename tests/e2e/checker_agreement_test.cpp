@@ -86,6 +86,8 @@ TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
     EXPECT_TRUE(file_exists(macro_ + "\\fourth.log"));
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // Whether any window of the run showed the text.
 bool showed(const RunResult& r, const std::string& text) {
     for (const Shown& s : r.shown)
@@ -156,6 +158,62 @@ TEST_F(CheckerAgreement, AfterMacroVersionMinusOneEveryLaterVersionIsRefused) {
     write_file(later + "\\m1.mac", "m2");
     RunResult r = run_agreeing(later + "\\SETUP.EXE");
     EXPECT_TRUE(showed(r, "既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。")) << r.transcript();
+}
+
+// Targets as the file system sees them: what the checker calls an error
+// stops a real install, and what it lets pass installs and uninstalls.
+TEST_F(CheckerAgreement, TargetsAsTheFileSystemSeesThemAgreeWithARealInstall) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    struct Row {
+        const char* name;
+        std::string entries;  // lines after FileName1 and MacroTitle1 of [Install Macros]; "@" is the package's folder
+        const char* finding;  // the level the checker gives Path1 or the second entry, or null
+        bool completes;
+        const char* installed = nullptr;  // below the macro folder, for one that completes
+    } rows[] = {
+        {"folder", "Path1=\\macrodir\\@\r\n", "ｴﾗｰ", false},
+        {"macro-folder", "Path1=\\macrodir\r\n", "ｴﾗｰ", false},
+        {"slash", "Path1=\\macrodir\\@/\r\n", "ｴﾗｰ", false},
+        {"slash-after-token", "Path1=\\macrodir/@/\r\n", "ｴﾗｰ", false},
+        {"device-con", "Path1=\\macrodir\\@\\CON.mac\r\n", "ｴﾗｰ", false},
+        {"device-com1", "Path1=\\macrodir\\@\\COM1.mac\r\n", "ｴﾗｰ", false},
+        {"device-aux", "Path1=\\macrodir\\@\\aux.txt\r\n", "ｴﾗｰ", false},
+        {"device-nul", "Path1=\\macrodir\\@\\nul.txt\r\n", "ｴﾗｰ", false},
+        {"doubled", "Path1=\\macrodir\\\\@\\\r\n", nullptr, true, "x.mac"},
+        {"two-macros", "FileName2=x.mac\r\nMacroTitle2=Y\r\n", "警告", true, "x.mac"},
+        {"macro-and-file", "[Install Files]\r\nFileName1=x.mac\r\n", "警告", true, "x.mac"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each package in a folder of its own below the macro folder.
+        std::string own = "T" + std::to_string(++n);
+        std::string entries = replaced(row.entries, "@", own);
+        std::string folder = write_package(
+            row.name, "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki." + own +
+                          "\r\nMacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\" + own + "\\\r\n"
+                          "[Group]\r\nInstallToMainGroup=yes\r\n[Make Directory]\r\n1=\\macrodir\\" + own + "\r\n"
+                          "[Install Macros]\r\nFileName1=x.mac\r\nMacroTitle1=X\r\n" + entries);
+        write_file(folder + "\\x.mac", "x");
+        std::string report = check(folder + "\\SETUP.ZMS");
+        std::string key = row.entries.rfind("Path1", 0) == 0 ? "[Install Macros] Path1: "
+                          : row.entries.rfind("FileName2", 0) == 0 ? "[Install Macros] FileName2: "
+                                                                     : "[Install Files] FileName1: ";
+        if (row.finding)
+            EXPECT_NE(report.find(std::string(row.finding) + ": " + key), std::string::npos) << to_utf8(report);
+        else
+            EXPECT_NE(report.find("ｴﾗｰ 0 件、警告 0 件"), std::string::npos) << to_utf8(report);
+
+        RunResult r = run_agreeing(folder + "\\SETUP.EXE");
+        EXPECT_EQ(showed(r, "ｾｯﾄｱｯﾌﾟが完了しました。"), row.completes) << r.transcript();
+        if (!row.installed) continue;
+        std::string installed = macro_ + "\\" + (row.entries.rfind("Path1", 0) == 0 ? own + "\\" : "") + row.installed;
+        EXPECT_TRUE(file_exists(installed)) << installed;
+        run_agreeing(macro_ + "\\" + own + "\\SETUP.EXE");
+        EXPECT_FALSE(file_exists(installed)) << installed;
+        EXPECT_FALSE(file_exists(macro_ + "\\" + own + "\\SETUP.ZMS"));
+    }
 }
 
 std::wstring from_utf8(const std::string& text) {
