@@ -17,6 +17,8 @@ int known_section_index(const char* name) { return known_section_index(name, tex
 // `section` and `key` as the installer names them; the finding names them as
 // the file does and points at the line the value is read from.
 void Checker::report(Level level, const char* section, const char* key, const char* message) {
+    // Past the findings held, only the count is kept: no search for the line.
+    if (kept_count == kMaxKept) return report_at(level, 0, "", "", message);
     const char* s = sec(section);
     const char* k = section[0] ? key_in_file(section, key) : key;
     report_at(level, s[0] ? file_lines.line_of_key(s, k) : 0, s, k, message);

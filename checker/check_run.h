@@ -64,7 +64,7 @@ struct Checker {
     int kept_count;
     InstallFolders folders;  // with the [Make Directory] folders the install really makes
     char installed[2 * kMaxEntries + 2][kPathBuffer];  // expanded targets of every copy
-    char installed_by[2 * kMaxEntries + 2][96];        // "[section] key" of each, as the file names them
+    char installed_by[2 * kMaxEntries + 2][160];       // "[section] key" of each, as the file names them
     bool installed_macro[2 * kMaxEntries + 2];
     int installed_count;
     // The name each section has in the file: its own, or the misspelt name

@@ -55,8 +55,31 @@ bool file_system_form(const char* path, char (&out)[kPathBuffer]) {
         out[n++] = path[i++];
     }
     end_name();
+    // A closing separator names the same folder, except after a drive.
+    if (n > 1 && out[n - 1] == '\\' && out[n - 2] != ':' && !(n >= 2 && is_lead_byte(static_cast<unsigned char>(out[n - 2]))))
+        --n;
     out[n] = '\0';
     return true;
+}
+
+bool device_name(const char* path, char (&out)[8]) {
+    const char* name = path;
+    for (const char* p = path; *p;) {
+        if (*p == '\\' || *p == '/') name = p + 1;
+        p += is_lead_byte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
+    }
+    std::size_t n = 0;
+    while (name[n] && name[n] != '.') ++n;
+    while (n > 0 && name[n - 1] == ' ') --n;
+    if (n < 3 || n > 4) return false;
+    copy_prefix(out, name, n);
+    static constexpr const char* kDevices[] = {"con", "prn", "aux", "nul"};
+    for (const char* d : kDevices)
+        if (equal_ignoring_ascii_case(out, d)) return true;
+    if (n != 4 || out[3] < '1' || out[3] > '9') return false;
+    char head[4];
+    copy_prefix(head, out, 3);
+    return equal_ignoring_ascii_case(head, "com") || equal_ignoring_ascii_case(head, "lpt");
 }
 
 bool same_place(const char* a, const char* b) {

@@ -47,9 +47,12 @@ bool cuts_a_character(const char* text, std::size_t kept) {
     return i > kept;
 }
 
-void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
+// The value read whole from its section, so that a long list costs one read
+// of the section, not one search of the file per key.
+void check_length(Checker& c, const SectionReader& entries, const char* section, const char* key,
+                  std::size_t longest) {
     char value[kWideValue];
-    c.read(section, key, value);
+    entries.read_string(c.key_in_file(section, key), "", value, sizeof value);
     std::size_t n = text_length(value);
     if (n <= longest) return;
     char count[kDecimalBuffer];
@@ -58,6 +61,10 @@ void check_length(Checker& c, const char* section, const char* key, std::size_t 
     join_texts(message, {"長すぎます。SETUP.EXE は先頭の ", count, " ﾊﾞｲﾄだけを使います",
                          cuts_a_character(value, longest) ? " (全角文字が途中で切れます)。" : "。"});
     c.report(Level::warning, section, key, message);
+}
+
+void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
+    check_length(c, c.package.section(c.sec(section)), section, key, longest);
 }
 
 bool begins_with_ignoring_case(const char* text, const char* prefix) {
@@ -323,11 +330,12 @@ template <class Found>
 void for_each_key_beyond(Checker& c, const char* section, const char* base, unsigned after,
                          Found found) {
     read_section_keys(c, section);
+    const SectionReader entries = c.package.section(c.sec(section));
     for (const char* key = c.key_list; *key; key += text_length(key) + 1) {
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
-        c.read(section, key, value);
+        entries.read_string(key, "", value, sizeof value);
         if (value[0] != '\0') found(key, n);
     }
 }
@@ -361,30 +369,6 @@ void check_target_folder(Checker& c, const char* section, const char* key, const
     join_texts(message, {"ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder, kAssumedNote,
                          " を作るものがありません。[Make Directory] で (親ﾌｫﾙﾀﾞから順に) 作らないと、", kCopyFails});
     c.report(Level::error, section, key, message);
-}
-
-// The name of a device that Windows gives every folder ("CON", "COM1"), as
-// the path's last name spells it: the file system drops what follows its
-// first dot and any closing dots and blanks, so "con.mac" and "NUL .txt."
-// name the device too. False for a name that is no device.
-bool device_name(const char* path, char (&out)[8]) {
-    const char* name = path;
-    for (const char* p = path; *p;) {
-        if (*p == '\\' || *p == '/') name = p + 1;
-        p += is_lead_byte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
-    }
-    std::size_t n = 0;
-    while (name[n] && name[n] != '.') ++n;
-    while (n > 0 && name[n - 1] == ' ') --n;
-    if (n < 3 || n > 4) return false;
-    copy_prefix(out, name, n);
-    static constexpr const char* kDevices[] = {"con", "prn", "aux", "nul"};
-    for (const char* d : kDevices)
-        if (equal_ignoring_ascii_case(out, d)) return true;
-    if (n != 4 || out[3] < '1' || out[3] > '9') return false;
-    char head[4];
-    copy_prefix(head, out, 3);
-    return equal_ignoring_ascii_case(head, "com") || equal_ignoring_ascii_case(head, "lpt");
 }
 
 // The target as the file system meets it: a device, a folder that is there,
@@ -570,8 +554,9 @@ void check_uninstall_files(Checker& c) {
 
 // [Make Directory]: each folder is made only when its parent is there by
 // then; the folders that are made are kept for the checks of the copies.
-void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) {
-    check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
+void check_made_folder(Checker& c, const SectionReader& folders, const char* key,
+                       char (&value)[kPathBuffer]) {
+    check_length(c, folders, kSectionMakeDirectory, key, kPathBuffer - 1);
     if (check_token(c, kSectionMakeDirectory, key, value, true)) return;
     char folder[kPathBuffer];
     if (!made_folder_path(value, kAssumedMachine.sources, folder)) {
@@ -592,10 +577,10 @@ void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) 
 
 void check_folders(Checker& c) {
     // The installer's own walk, so that the same keys are made.
-    unsigned gap = walk_made_folders(c.package.section(c.sec(kSectionMakeDirectory)),
-                                     [&](const char* key, char (&value)[kPathBuffer]) {
-                                         check_made_folder(c, key, value);
-                                     }) +
+    const SectionReader folders = c.package.section(c.sec(kSectionMakeDirectory));
+    unsigned gap = walk_made_folders(folders, [&](const char* key, char (&value)[kPathBuffer]) {
+                       check_made_folder(c, folders, key, value);
+                   }) +
                    1;
     // A key after the first gap is never made nor removed.
     for_each_key_beyond(c, kSectionMakeDirectory, "", gap, [&](const char* key, unsigned) {
