@@ -17,10 +17,35 @@ int known_section_index(const char* name) { return known_section_index(name, tex
 // `section` and `key` as the installer names them; the finding names them as
 // the file does and points at the line the value is read from.
 void Checker::report(Level level, const char* section, const char* key, const char* message) {
+    // Past the findings held, only the count is kept: no search for the line.
+    if (kept_count == kMaxKept) return report_at(level, 0, "", "", message);
     const char* s = sec(section);
     const char* k = section[0] ? key_in_file(section, key) : key;
     report_at(level, s[0] ? file_lines.line_of_key(s, k) : 0, s, k, message);
 }
+
+namespace {
+
+// A control character of a value shown as its name, so that every finding
+// stays one line for an editor's tag jump.
+void copy_escaped(std::span<char> out, const char* text) {
+    std::size_t n = 0;
+    for (const char* p = text; *p && n + 7 < out.size(); ++p) {
+        auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x20 && b != 0x7F) {
+            out[n++] = *p;
+            if (is_lead_byte(b) && p[1]) out[n++] = *++p;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const char* named = b == '\r' ? "<CR>" : b == '\n' ? "<LF>" : b == '\t' ? "<TAB>" : nullptr;
+        char code[7] = {'<', '0', 'x', kHex[b >> 4], kHex[b & 15], '>', '\0'};
+        for (const char* q = named ? named : code; *q;) out[n++] = *q++;
+    }
+    out[n] = '\0';
+}
+
+}  // namespace
 
 void Checker::report_at(Level level, unsigned line, const char* section, const char* key,
                         const char* message) {
@@ -30,9 +55,9 @@ void Checker::report_at(Level level, unsigned line, const char* section, const c
     Kept& k = kept[kept_count++];
     k.level = level;
     k.line = line;
-    copy_text(k.section, section);
-    copy_text(k.key, key);
-    copy_text(k.message, message);
+    copy_escaped(k.section, section);
+    copy_escaped(k.key, key);
+    copy_escaped(k.message, message);
 }
 
 void Checker::hand_over(FindingSink sink, void* context) const {

@@ -64,11 +64,14 @@ struct Checker {
     int kept_count;
     InstallFolders folders;  // with the [Make Directory] folders the install really makes
     char installed[2 * kMaxEntries + 2][kPathBuffer];  // expanded targets of every copy
+    char installed_by[2 * kMaxEntries + 2][160];       // "[section] key" of each, as the file names them
+    bool installed_macro[2 * kMaxEntries + 2];
     int installed_count;
     // The name each section has in the file: its own, or the misspelt name
     // of a section the file lacks.
     char section_in_file[kKnownSections][64];
     bool section_slipped[kKnownSections];
+    bool section_hidden[kKnownSections];  // opened in full-width brackets: never read
     KeyAlias aliases[32];
     int alias_count;
     char key_list[32768];  // a section's key names, NUL-separated

@@ -73,9 +73,68 @@ bool is_entry_number(const char* p, std::size_t n) {
     return true;
 }
 
+// What a name holds that a reader cannot see or tell apart from ASCII.
+enum WideKinds : unsigned { kWideBlank = 1, kWideDigit = 2, kWideLetter = 4 };
+
+// The name with its full-width blanks dropped and its full-width digits and
+// letters made ASCII; the kinds it held.
+unsigned half_width(const char* name, std::size_t n, char (&out)[128]) {
+    unsigned kinds = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n && k + 2 < sizeof out;) {
+        auto b = static_cast<unsigned char>(name[i]);
+        auto t = i + 1 < n ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (b == 0x81 && t == 0x40) {
+            kinds |= kWideBlank;
+        } else if (b == 0x82 && t >= 0x4F && t <= 0x58) {
+            kinds |= kWideDigit;
+            out[k++] = char('0' + (t - 0x4F));
+        } else if (b == 0x82 && t >= 0x60 && t <= 0x79) {
+            kinds |= kWideLetter;
+            out[k++] = char('A' + (t - 0x60));
+        } else if (b == 0x82 && t >= 0x81 && t <= 0x9A) {
+            kinds |= kWideLetter;
+            out[k++] = char('a' + (t - 0x81));
+        } else if (is_lead_byte(b) && i + 1 < n) {
+            out[k++] = name[i];
+            out[k++] = name[i + 1];
+        } else {
+            out[k++] = name[i];
+            ++i;
+            continue;
+        }
+        i += 2;
+    }
+    out[k] = '\0';
+    return kinds;
+}
+
+// The sentence that names what a name held, for the kinds half_width found.
+const char* wide_kinds_named(unsigned kinds) {
+    if (kinds & kWideBlank) return "名前に全角の空白があります (見えないので気づきにくい文字です)。";
+    if (kinds & kWideDigit) return "名前に全角の数字があります。";
+    if (kinds & kWideLetter) return "名前に全角の英字があります。";
+    return "";
+}
+
+bool known_key_as_written(const KnownKeys& known, const char* name, std::size_t n, char (&meant)[kEntryKeyBuffer]);
+
 // Whether the installer reads a key of this name in the section; otherwise
-// the name it was most likely meant to be, when one is close ("" if none).
-bool known_key(const KnownKeys& known, const char* name, std::size_t n, char (&meant)[kEntryKeyBuffer]) {
+// the name it was most likely meant to be, when one is close ("" if none),
+// read as if its full-width characters were ASCII (`kinds` says which).
+bool known_key(const KnownKeys& known, const char* name, std::size_t n, char (&meant)[kEntryKeyBuffer],
+               unsigned* kinds = nullptr) {
+    if (known_key_as_written(known, name, n, meant)) return true;
+    char plain[128];
+    unsigned found = half_width(name, n, plain);
+    if (kinds) *kinds = found;
+    if (found == 0) return false;
+    std::size_t plain_length = text_length(plain);
+    if (known_key_as_written(known, plain, plain_length, meant)) copy_prefix(meant, plain, plain_length);
+    return false;
+}
+
+bool known_key_as_written(const KnownKeys& known, const char* name, std::size_t n, char (&meant)[kEntryKeyBuffer]) {
     meant[0] = '\0';
     for (const char* key : known.fixed) {
         if (!key) break;
@@ -130,16 +189,16 @@ const char* refusal_for(const char* section, const char* key) {
 }
 
 void report_slip(Checker& c, unsigned line, const char* section_in_file, const char* key_in_file,
-                 const char* meant_section, const char* meant, bool meant_missing) {
+                 const char* meant_section, const char* meant, bool meant_missing, const char* why = "") {
     char message[600];
     const char* refusal = meant_missing ? refusal_for(meant_section, key_in_file[0] ? meant : nullptr) : nullptr;
     const char* what = key_in_file[0] ? "この行" : "このｾｸｼｮﾝ";
     if (meant[0])
-        join_texts(message, {key_in_file[0] ? "" : "[", meant, key_in_file[0] ? "" : "]", " ではありませんか？ 名前が違うので、SETUP.EXE は",
+        join_texts(message, {key_in_file[0] ? "" : "[", meant, key_in_file[0] ? "" : "]", " ではありませんか？ ", why, "名前が違うので、SETUP.EXE は",
                              what, "を読みません。", refusal ? "SETUP.EXE は" : "", refusal ? refusal : "",
                              refusal ? "と表示して中止します。" : ""});
     else
-        join_texts(message, {"SETUP.EXE の知らない名前なので、", what, "は読まれません。"});
+        join_texts(message, {why, "SETUP.EXE の知らない名前なので、", what, "は読まれません。"});
     c.report_at(refusal ? Level::error : Level::warning, line, section_in_file, key_in_file, message);
 }
 
@@ -234,9 +293,47 @@ const char* section_of_line(Checker& c, const FormScan& scan, const ProfileLine&
     return scan.current < 0 ? nullptr : c.section_in_file[scan.current];
 }
 
-void check_line_without_equals(Checker& c, const FormScan& scan, const ProfileLine& l) {
+// "［Group］": full-width brackets open no section, so the lines after it
+// belong to the section before, and are not read there.
+bool check_wide_brackets(Checker& c, FormScan& scan, const ProfileLine& l, const char* name) {
+    if (l.name_length < 4 || text_length(name) < 4 || static_cast<unsigned char>(name[0]) != 0x81 ||
+        static_cast<unsigned char>(name[1]) != 0x6D)
+        return false;
+    const char* close = nullptr;
+    for (const char* p = name + 2; *p;) {
+        if (static_cast<unsigned char>(p[0]) == 0x81 && static_cast<unsigned char>(p[1]) == 0x6E) close = p;
+        p += is_lead_byte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
+    }
+    if (!close) return false;
+    char inner[128], plain[128];
+    copy_name(inner, sizeof inner, name + 2, std::size_t(close - name - 2));
+    half_width(inner, text_length(inner), plain);
+    int k = known_section_index(plain);
+    const char* refusal = k >= 0 ? refusal_for(kKnownSectionNames[k], nullptr) : nullptr;
+    char message[600];
+    join_texts(message, {"全角の ［ ］ で囲んであるので、SETUP.EXE はｾｸｼｮﾝの始まりとして読まず、次のｾｸｼｮﾝまでの行も読みません。",
+                         "半角で [", k >= 0 ? kKnownSectionNames[k] : plain, "] と書いてください。",
+                         refusal ? "SETUP.EXE は" : "", refusal ? refusal : "", refusal ? "と表示して中止します。" : ""});
+    const char* section_name = scan.before_any ? "" : scan.current < 0 ? "" : c.section_in_file[scan.current];
+    c.report_at(refusal ? Level::error : Level::warning, l.number, section_name, name, message);
+    if (k >= 0) c.section_hidden[k] = true;
+    scan.before_any = false;
+    scan.current = -1;
+    return true;
+}
+
+// A line without '=' is a key without a value to the profile functions: it
+// changes nothing unless its first word is a name the installer reads.
+void check_line_without_equals(Checker& c, FormScan& scan, const ProfileLine& l) {
     char name[128];
     copy_name(name, sizeof name, l.name, l.name_length);
+    if (check_wide_brackets(c, scan, l, name)) return;
+    if (scan.current >= 0) {
+        std::size_t word = 0;
+        while (word < l.name_length && l.name[word] != ' ' && l.name[word] != '\t') ++word;
+        char meant[kEntryKeyBuffer];
+        if (!known_key(kKnownKeys[scan.current], l.name, word, meant) && meant[0] == '\0') return;
+    }
     if (const char* section_name = section_of_line(c, scan, l, name))
         c.report_at(Level::warning, l.number, section_name, name,
                     "= がない行です。SETUP.EXE はこの行を値として読みません。");
@@ -245,14 +342,14 @@ void check_line_without_equals(Checker& c, const FormScan& scan, const ProfileLi
 // A misspelt key is taken for the key it was meant to be when its section
 // lacks that key.
 void take_key_for_meant(Checker& c, const FormScan& scan, const ProfileLine& l,
-                        const char* section_name, const char* name, const char* meant) {
+                        const char* section_name, const char* name, const char* meant, const char* why) {
     bool missing = meant[0] != '\0';
     for (int j = scan.section_begin; j < c.line_count && missing && c.lines[j].kind != LineKind::section; ++j)
         if (c.lines[j].kind == LineKind::key && same_name(c.lines[j].name, c.lines[j].name_length, meant))
             missing = false;
     const char* known_section = kKnownSectionNames[scan.current];
     if (missing && c.slipped(known_section, meant)) missing = false;
-    report_slip(c, l.number, section_name, name, known_section, meant, missing);
+    report_slip(c, l.number, section_name, name, known_section, meant, missing, why);
     if (missing && c.alias_count < int(sizeof c.aliases / sizeof c.aliases[0])) {
         KeyAlias& a = c.aliases[c.alias_count++];
         a.section = known_section;
@@ -278,8 +375,9 @@ void check_key_line(Checker& c, const FormScan& scan, int i) {
         return;
     }
     char meant[kEntryKeyBuffer];
-    if (!known_key(kKnownKeys[scan.current], l.name, l.name_length, meant)) {
-        take_key_for_meant(c, scan, l, section_name, name, meant);
+    unsigned kinds = 0;
+    if (!known_key(kKnownKeys[scan.current], l.name, l.name_length, meant, &kinds)) {
+        take_key_for_meant(c, scan, l, section_name, name, meant, wide_kinds_named(kinds));
         return;
     }
     // Only a line that begins with ';' is a comment.

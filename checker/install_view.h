@@ -22,8 +22,22 @@ Machine machine_with(const char* editor_folder, const char* macro_folder);
 // The typical machine of the checks (package_checks.h names its folders).
 extern const Machine kAssumedMachine;
 
+// A path as the file system takes it: "/" is a separator as "\\" is, a run
+// of separators after the first character is one, and a trailing dot or
+// blank of a name is dropped. False when it would not fit.
+bool file_system_form(const char* path, char (&out)[setup::kPathBuffer]);
+// True when the file system takes the two paths for one place.
+bool same_place(const char* a, const char* b);
+
+// The name of a device that Windows gives every folder ("CON", "COM1"), as
+// the path's last name spells it: the file system drops what follows its
+// first dot and any closing dots and blanks, so "con.mac" and "NUL .txt."
+// name the device too. False for a name that is no device.
+bool device_name(const char* path, char (&out)[8]);
+
 // The folders there are when a copy is made: the machine's own and those
-// that [Make Directory] has made by then.
+// that [Make Directory] has made by then, compared as the file system
+// compares them.
 struct InstallFolders {
     const Machine* machine;
     char made[64][setup::kPathBuffer];

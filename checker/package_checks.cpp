@@ -47,9 +47,12 @@ bool cuts_a_character(const char* text, std::size_t kept) {
     return i > kept;
 }
 
-void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
+// The value read whole from its section, so that a long list costs one read
+// of the section, not one search of the file per key.
+void check_length(Checker& c, const SectionReader& entries, const char* section, const char* key,
+                  std::size_t longest) {
     char value[kWideValue];
-    c.read(section, key, value);
+    entries.read_string(c.key_in_file(section, key), "", value, sizeof value);
     std::size_t n = text_length(value);
     if (n <= longest) return;
     char count[kDecimalBuffer];
@@ -58,6 +61,10 @@ void check_length(Checker& c, const char* section, const char* key, std::size_t 
     join_texts(message, {"長すぎます。SETUP.EXE は先頭の ", count, " ﾊﾞｲﾄだけを使います",
                          cuts_a_character(value, longest) ? " (全角文字が途中で切れます)。" : "。"});
     c.report(Level::warning, section, key, message);
+}
+
+void check_length(Checker& c, const char* section, const char* key, std::size_t longest) {
+    check_length(c, c.package.section(c.sec(section)), section, key, longest);
 }
 
 bool begins_with_ignoring_case(const char* text, const char* prefix) {
@@ -73,32 +80,28 @@ constexpr char kAssumedNote[] = " (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Prog
 
 // A folder value whose start is not what its author meant: a token in the
 // wrong case, a token without its backslash, a backslash or a drive that is
-// no token. True when it reported one, so that its consequences are not
-// reported again.
-bool check_token(Checker& c, const char* section, const char* key, const char* value,
-                 bool relative_to_macro_folder) {
+// no token. True, with what the author should know in `message`, when it is
+// one; the caller says what it costs.
+constexpr std::size_t kSlipMessage = kPathBuffer + 400;
+bool token_slip(const char* value, bool relative_to_macro_folder, char (&message)[kSlipMessage]) {
     for (const char* token : kFolderTokens)
         if (begins_with(value, token)) {
             char after = value[text_length(token)];
             if (after == '\0' || after == '\\') return false;
-            char message[kPathBuffer + 300];
             join_texts(message, {token, " の後に \\ がありません。ﾌｫﾙﾀﾞ記号は文字だけで置き換わるので、「", token,
                                  "」の後の文字がﾌｫﾙﾀﾞ名にそのまま続きます。", token, "\\", value + text_length(token),
                                  " と書いてください。"});
-            c.report(Level::warning, section, key, message);
             return true;
         }
     if (value[0] == '\\' && value[1] != '\\') {
         for (const char* token : kFolderTokens)
             if (begins_with_ignoring_case(value, token)) {
-                c.report(Level::warning, section, key,
-                         relative_to_macro_folder
+                copy_text(message, relative_to_macro_folder
                              ? "ﾌｫﾙﾀﾞ記号は小文字だけです (\\macrodir など)。大文字が混じるとﾌｫﾙﾀﾞ記号にならず、ﾏｸﾛﾌｫﾙﾀﾞの下の別の場所になります。"
                              : "ﾌｫﾙﾀﾞ記号は小文字だけです (\\macrodir など)。大文字が混じるとﾌｫﾙﾀﾞ記号にならず、書いたままのﾊﾟｽになります。");
                 return true;
             }
-        c.report(Level::warning, section, key,
-                 relative_to_macro_folder
+        copy_text(message, relative_to_macro_folder
                      ? "\\ で始まりますが、ﾌｫﾙﾀﾞ記号ではありません。ﾏｸﾛﾌｫﾙﾀﾞの下に置かれます。"
                      : "\\ で始まりますが、ﾌｫﾙﾀﾞ記号ではありません。書いたままのﾊﾟｽになります。");
         return true;
@@ -107,13 +110,20 @@ bool check_token(Checker& c, const char* section, const char* key, const char* v
         char placed[kPathBuffer];
         copy_text(placed, value);
         expand_in_macro_folder(placed, kAssumedMachine.sources);
-        char message[kPathBuffer + 300];
         join_texts(message, {"ﾌｫﾙﾀﾞ記号で始まらないﾊﾟｽはﾏｸﾛﾌｫﾙﾀﾞの下とみなされるので、", placed, kAssumedNote,
                              " になり、使えません。ﾏｸﾛﾌｫﾙﾀﾞの外のﾌｫﾙﾀﾞは \\zentropedir\\ などのﾌｫﾙﾀﾞ記号で始めてください。"});
-        c.report(Level::warning, section, key, message);
         return true;
     }
     return false;
+}
+
+// The slip as a warning, where it costs no failure the checks can see.
+bool check_token(Checker& c, const char* section, const char* key, const char* value,
+                 bool relative_to_macro_folder) {
+    char message[kSlipMessage];
+    if (!token_slip(value, relative_to_macro_folder, message)) return false;
+    c.report(Level::warning, section, key, message);
+    return true;
 }
 
 void report_too_long(Checker& c, const char* section, const char* key) {
@@ -178,7 +188,94 @@ bool generic_name(const char* name) {
     return false;
 }
 
-void check_header(Checker& c) {
+// The names the sample package and the guide's examples use: a package
+// that keeps one is taken for them.
+bool example_name(const char* name) {
+    for (const char* example : {"SampleMacros"})
+        if (equal_ignoring_ascii_case(name, example)) return true;
+    return false;
+}
+
+// A full-width digit (０ to ９), which the profile functions do not read as one.
+bool has_full_width_digit(const char* text) {
+    for (const char* p = text; *p;) {
+        auto b = static_cast<unsigned char>(*p);
+        if (b == 0x82 && static_cast<unsigned char>(p[1]) >= 0x4F && static_cast<unsigned char>(p[1]) <= 0x58)
+            return true;
+        p += is_lead_byte(b) && p[1] ? 2 : 1;
+    }
+    return false;
+}
+
+bool all_digits(const char* text) {
+    if (!*text) return false;
+    for (const char* p = text; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+// Whether a number's text is what the profile functions read it as:
+// decimal digits, leading zeros allowed.
+bool reads_as_written(const char* text, std::uint32_t number) {
+    char decimal[kDecimalBuffer];
+    format_decimal(decimal, number);
+    while (text[0] == '0' && text[1]) ++text;
+    return equal_ignoring_ascii_case(text, decimal);
+}
+
+constexpr char kVersionRefused[] = "「*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。」と表示して中止します。";
+
+void check_macro_version(Checker& c) {
+    if (c.slipped(kSectionSetup, kKeyMacroVersion)) return;
+    std::uint32_t version = c.package.macro_version();
+    char text[kWideValue];
+    c.read(kSectionSetup, kKeyMacroVersion, text);
+    char as_read[kDecimalBuffer];
+    format_decimal(as_read, version);
+    char message[kWideValue + 400];
+    if (version == 0 && text[0] == '\0') {
+        join_texts(message, {"MacroVersion がないか 0 です。SETUP.EXE は", kVersionRefused});
+        c.report(Level::error, kSectionSetup, kKeyMacroVersion, message);
+    } else if (version == 0 && has_full_width_digit(text)) {
+        join_texts(message, {"MacroVersion=", text, " は全角の数字です。SETUP.EXE は半角の数字だけを読むので 0 と読み、",
+                             kVersionRefused, "半角で書いてください。"});
+        c.report(Level::error, kSectionSetup, kKeyMacroVersion, message);
+    } else if (version == 0 && all_digits(text) && !reads_as_written(text, 0)) {
+        join_texts(message, {"MacroVersion=", text, " は 4294967295 を超えるので、SETUP.EXE は 0 と読み、", kVersionRefused});
+        c.report(Level::error, kSectionSetup, kKeyMacroVersion, message);
+    } else if (version == 0) {
+        join_texts(message, {"MacroVersion=", text, " を SETUP.EXE は 0 と読み、", kVersionRefused,
+                             "版の番号は 1 以上の整数 (半角) で書いてください。"});
+        c.report(Level::error, kSectionSetup, kKeyMacroVersion, message);
+    } else if (version == 0xFFFFFFFFu) {
+        c.report(Level::warning, kSectionSetup, kKeyMacroVersion,
+                 "4294967295 (-1 と同じ) より大きな番号はありません。この版を入れたﾏｼﾝでは、後の版がどれも古いとして断られ、"
+                 "ｱｯﾌﾟﾃﾞｰﾄできなくなります。");
+    } else if (!reads_as_written(text, version)) {
+        join_texts(message, {"MacroVersion=", text, " を SETUP.EXE は ", as_read,
+                             " と読みます。読むのは先頭の半角の数字だけなので、1.10 も 1.9 も 1 になり、新しい版になりません。"
+                             "版の番号は整数で書き、版ごとに大きくしてください。"});
+        c.report(Level::warning, kSectionSetup, kKeyMacroVersion, message);
+    }
+}
+
+// UnInstallOptionN is a number: a word such as "yes" is read as 0, and the
+// uninstall then deletes the file its author meant to keep.
+void check_option(Checker& c, const SectionReader& entries, const char* section, const char* key) {
+    if (c.slipped(section, key)) return;
+    char text[kWideValue];
+    entries.read_string(c.key_in_file(section, key), "", text, sizeof text);
+    if (text[0] == '\0' || entries.read_int(c.key_in_file(section, key), 0) != 0 || reads_as_written(text, 0))
+        return;
+    char message[kWideValue + 300];
+    join_texts(message, {"UnInstallOption は数だけです。", text,
+                         has_full_width_digit(text) ? " は全角の数字なので" : " は数ではないので", "、SETUP.EXE は 0 と読み、"
+                         "ｱﾝｲﾝｽﾄｰﾙでこのﾌｧｲﾙを削除します。残すには 1 と書いてください。"});
+    c.report(Level::warning, section, key, message);
+}
+
+// False when the file is no package file for SETUP.EXE: nothing else then matters.
+bool check_header(Checker& c) {
     char companion[kPathBuffer];
     c.package.companion_program_path(companion);
     if (!platform::is_file(companion)) {
@@ -187,20 +284,17 @@ void check_header(Checker& c) {
                              " がありません。ｱﾝｲﾝｽﾄｰﾙに使うﾌﾟﾛｸﾞﾗﾑがｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞに残りません。"});
         c.report(Level::error, "", after_last_backslash(companion), message);
     }
-    if (c.slipped_section(kSectionSetup)) return;  // SETUP.EXE refuses the file: said once
-    if (!c.slipped(kSectionSetup, kKeySetupVersion) && c.package.setup_version() != unsigned(kRequiredSetupVersion))
+    if (c.slipped_section(kSectionSetup)) return true;  // SETUP.EXE refuses the file: said once
+    if (!c.slipped(kSectionSetup, kKeySetupVersion) && c.package.setup_version() != unsigned(kRequiredSetupVersion)) {
+        bool no_head = c.file_lines.line_of_key(kSectionSetup, "") == 0;
         c.report(Level::error, kSectionSetup, kKeySetupVersion,
-                 "SetupVersion=30 ではありません。SETUP.EXE は「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、"
-                 "ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。");
-    std::uint32_t version = c.package.macro_version();
-    if (c.slipped(kSectionSetup, kKeyMacroVersion)) {
-    } else if (version == 0)
-        c.report(Level::error, kSectionSetup, kKeyMacroVersion,
-                 "MacroVersion がないか 0 です。SETUP.EXE は「*.ZMSﾌｧｲﾙのMacroVersionの値が不正です。」と表示して中止します。");
-    else if (version == 0xFFFFFFFFu)
-        c.report(Level::warning, kSectionSetup, kKeyMacroVersion,
-                 "4294967295 (-1 と同じ) より大きな番号はありません。この版を入れたﾏｼﾝでは、後の版がどれも古いとして断られ、"
-                 "ｱｯﾌﾟﾃﾞｰﾄできなくなります。");
+                 no_head ? "[Zentrope Macro Setup] の SetupVersion=30 がないので、ﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙではありません。SETUP.EXE は"
+                           "「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。"
+                         : "SetupVersion=30 ではありません。SETUP.EXE は「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、"
+                           "ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。");
+        return false;
+    }
+    check_macro_version(c);
     char name[kInternalNameBuffer];
     c.read(kSectionSetup, kKeyInternalName, name);
     if (c.slipped(kSectionSetup, kKeyInternalName)) {
@@ -208,7 +302,13 @@ void check_header(Checker& c) {
         c.report(Level::error, kSectionSetup, kKeyInternalName,
                  "InternalName が空です。SETUP.EXE は「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、"
                  "ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。");
-    else if (generic_name(name))
+    else if (example_name(name)) {
+        char message[kInternalNameBuffer + 400];
+        join_texts(message, {"InternalName=", name, " はｻﾝﾌﾟﾙと説明書の例の名前です。そのままでは、同じ例から作った"
+                             "ﾊﾟｯｹｰｼﾞと取り違えます (ｻﾝﾌﾟﾙを入れたﾏｼﾝでは、その SETUP.EXE がｻﾝﾌﾟﾙのｱﾝｲﾝｽﾄｰﾙを始めます)。"
+                             "作者名を入れた自分の名前に変えてください。"});
+        c.report(Level::note, kSectionSetup, kKeyInternalName, message);
+    } else if (generic_name(name))
         c.report(Level::note, kSectionSetup, kKeyInternalName,
                  "短いか、ありふれた名前です。SETUP.EXE はｲﾝｽﾄｰﾙの記録をこの名前だけで見分けるので、ほかの作者の"
                  "ﾊﾟｯｹｰｼﾞと同じ名前だと、そのﾊﾟｯｹｰｼﾞのｱｯﾌﾟﾃﾞｰﾄやｱﾝｲﾝｽﾄｰﾙと取り違えます。KitaYuki.CodeKit のように"
@@ -221,7 +321,7 @@ void check_header(Checker& c) {
     check_length(c, kSectionSetup, kKeySetupName, kSetupNameBuffer - 1);
     check_length(c, kSectionSetup, kKeyInternalName, kInternalNameBuffer - 1);
     check_length(c, kSectionSetup, kKeyUninstallInfoPath, kPathBuffer - 1);
-
+    return true;
 }
 
 // Each key "<base><number>" of a section with a number beyond `after` and
@@ -230,11 +330,12 @@ template <class Found>
 void for_each_key_beyond(Checker& c, const char* section, const char* base, unsigned after,
                          Found found) {
     read_section_keys(c, section);
+    const SectionReader entries = c.package.section(c.sec(section));
     for (const char* key = c.key_list; *key; key += text_length(key) + 1) {
         unsigned n = key_number(key, base);
         if (n <= after) continue;
         char value[kPathBuffer];
-        c.read(section, key, value);
+        entries.read_string(key, "", value, sizeof value);
         if (value[0] != '\0') found(key, n);
     }
 }
@@ -270,10 +371,84 @@ void check_target_folder(Checker& c, const char* section, const char* key, const
     c.report(Level::error, section, key, message);
 }
 
+// The target as the file system meets it: a device, a folder that is there,
+// a folder that nothing makes. True when the copy can be made.
+bool check_target(Checker& c, const char* section, const char* key, const char* target) {
+    char device[8];
+    if (device_name(target, device)) {
+        char message[400];
+        join_texts(message, {"ｺﾋﾟｰ先の名前の ", device, " は Windows の装置名 (CON、PRN、AUX、NUL、COM1～9、LPT1～9) なので、"
+                             "拡張子を付けてもﾌｧｲﾙとして作れません。", kCopyFails});
+        c.report(Level::error, section, key, message);
+        return false;
+    }
+    if (c.folders.exists(target)) {
+        char message[kPathBuffer + 400];
+        join_texts(message, {"ｺﾋﾟｰ先 ", target, kAssumedNote,
+                             " はﾌｫﾙﾀﾞです。SETUP.EXE はﾌｫﾙﾀﾞを上書きするか尋ね (大きさは「? Byte」)、ｺﾋﾟｰに失敗して、"
+                             "ｲﾝｽﾄｰﾙはそこで中断します。ﾌｫﾙﾀﾞに入れるには、Path を \\ で終えてください。"});
+        c.report(Level::error, section, key, message);
+        return false;
+    }
+    check_target_folder(c, section, key, target);
+    return true;
+}
+
+// A '/' is no separator for SETUP.EXE. A value that ends in it names the
+// folder itself as the target file, and that copy fails.
+bool check_slash(Checker& c, const char* section, const char* key, const char* value) {
+    bool found = false;
+    char fixed[kPathBuffer];
+    copy_text(fixed, value);
+    for (char* p = fixed; *p;) {
+        if (*p == '/') *p = '\\', found = true;
+        p += is_lead_byte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
+    }
+    if (!found) return false;
+    bool at_end = value[text_length(value) - 1] == '/';
+    char message[kPathBuffer + 400];
+    join_texts(message, {"/ はﾌｫﾙﾀﾞの区切りになりません (SETUP.EXE が区切りとみなすのは \\ だけです)。",
+                         at_end ? "\\ で終わらないので、ﾌｫﾙﾀﾞそのものがｺﾋﾟｰ先のﾌｧｲﾙ名になり、SETUP.EXE はﾌｫﾙﾀﾞを上書きするか尋ね、"
+                                  "ｺﾋﾟｰに失敗して、ｲﾝｽﾄｰﾙはそこで中断します。"
+                                : "",
+                         fixed, " と書いてください。"});
+    c.report(at_end ? Level::error : Level::warning, section, key, message);
+    return true;
+}
+
+// Two entries with one target: the second copy asks to overwrite the file
+// the first has just copied. Each target is kept for the later checks.
+void check_same_target(Checker& c, const char* section, const char* key, const char* file_key,
+                       const char* target) {
+    int room = int(sizeof c.installed / sizeof c.installed[0]);
+    for (int i = 0; i < c.installed_count; ++i)
+        if (same_place(target, c.installed[i])) {
+            bool macros = same_name(section, kSectionInstallMacros) && c.installed_macro[i];
+            char message[kPathBuffer + 500];
+            join_texts(message, {c.installed_by[i], " と同じ ", target, kAssumedNote,
+                                 " にｺﾋﾟｰします。ｲﾝｽﾄｰﾙ中に、いまｺﾋﾟｰしたﾌｧｲﾙを上書きするかを利用者に尋ね、後のｴﾝﾄﾘのﾌｧｲﾙが残ります。",
+                                 macros ? "ﾒﾆｭｰの 2 つの項目が同じﾌｧｲﾙを指します。" : "", "別のｺﾋﾟｰ先にしてください。"});
+            c.report(Level::warning, section, key, message);
+            break;
+        }
+    if (c.installed_count < room) {
+        copy_text(c.installed[c.installed_count], target);
+        join_texts(c.installed_by[c.installed_count], {"[", c.sec(section), "] ", c.key_in_file(section, file_key)});
+        c.installed_macro[c.installed_count] = same_name(section, kSectionInstallMacros);
+        ++c.installed_count;
+    }
+}
+
 // Entries of a section as the installer counts them, from the section as it
 // is named in the file.
 int count_section_entries(const Checker& c, const char* section) {
     return c.package.count_entries(c.sec(section));
+}
+
+// FileName is a path below the package's folder: a drive or a leading
+// backslash makes a path that is nowhere.
+bool rooted(const char* value) {
+    return value[0] == '\\' || (value[0] && value[1] == ':');
 }
 
 // What the install does with one entry it copies: the source must be in the
@@ -289,8 +464,14 @@ void check_copied_entry(Checker& c, const char* section, bool macros, const Copi
     } else if (entry.source_status == EntryStatus::resolved &&
                within_system_limit(c, section, file_key, entry.source, kCopyLimit, PathFolders::package_only)) {
         if (!platform::is_file(entry.source)) {
-            char message[kPathBuffer + 160];
-            join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", entry.source, " がありません。", kCopyFails});
+            char value[kFileNameBuffer];
+            c.read(section, keys.file, value);
+            char message[kPathBuffer + 300];
+            join_texts(message, {"ﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞに ", entry.source, " がありません。",
+                                 rooted(value) ? "FileName はﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞからの相対ﾊﾟｽです (ﾄﾞﾗｲﾌﾞや \\ で始めず、"
+                                                 "sub\\a.mac のように書きます)。"
+                                               : "",
+                                 kCopyFails});
             c.report(Level::error, section, file_key, message);
         }
     }
@@ -299,20 +480,37 @@ void check_copied_entry(Checker& c, const char* section, bool macros, const Copi
     c.read(section, keys.path, path_value);
     // Without a Path the target comes from the FileName alone.
     const char* target_key = path_value[0] ? keys.path : file_key;
-    bool slip = check_token(c, section, keys.path, path_value, true);
     const EntryTarget& target = entry.target;
+    bool told = check_slash(c, section, keys.path, path_value);
+    char slip[kSlipMessage];
+    if (!told && token_slip(path_value, true, slip)) {
+        told = true;
+        // The slip's cost: the copy fails when the place it leads to is no folder there is.
+        char folder[kPathBuffer];
+        copy_folder_part(folder, target.path);
+        if (target.usable() && !c.folders.exists(folder)) {
+            char message[sizeof slip + kPathBuffer + 200];
+            join_texts(message, {slip, "ｺﾋﾟｰ先のﾌｫﾙﾀﾞ ", folder, kAssumedNote, " を作るものがないので、", kCopyFails});
+            c.report(Level::error, section, keys.path, message);
+        } else {
+            c.report(Level::warning, section, keys.path, slip);
+        }
+    }
     if (target.usable()) {
-        if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0]))
-            copy_text(c.installed[c.installed_count++], target.path);
-        if (!slip && within_system_limit(c, section, target_key, target.path, kCopyLimit))
-            check_target_folder(c, section, target_key, target.path);
+        if (!told)
+            told = !within_system_limit(c, section, target_key, target.path, kCopyLimit) ||
+                   !check_target(c, section, target_key, target.path);
+        check_same_target(c, section, target_key, file_key, target.path);
     } else if (target.status != EntryStatus::missing) {
         report_too_long(c, section, target_key);
+        told = true;
     }
 
-    if (path_value[0] != '\0' && !ends_with_backslash(path_value) && !slip)
+    if (path_value[0] != '\0' && !ends_with_backslash(path_value) && !told)
         c.report(Level::note, section, keys.path,
                  "\\ で終わっていないので、ﾌｫﾙﾀﾞではなくｺﾋﾟｰ先のﾌｧｲﾙ名になります (名前を変えてｺﾋﾟｰします)。");
+
+    check_option(c, c.package.section(c.sec(section)), section, keys.option);
 
     if (macros) {
         char title[kTitleBuffer];
@@ -325,7 +523,8 @@ void check_copied_entry(Checker& c, const char* section, bool macros, const Copi
 
 void check_install_section(Checker& c, const char* section, bool macros) {
     int count = count_section_entries(c, section);
-    if (macros && count == 0 && !c.slipped(section, "FileName1"))
+    if (macros && count == 0 && !c.slipped(section, "FileName1") &&
+        !c.section_hidden[known_section_index(section)])
         c.report(Level::error, section, "FileName1",
                  "FileName1 がありません。SETUP.EXE は「ﾏｸﾛﾌｧｲﾙの情報が見つかりません。」と表示して中止します。");
     // A misspelt PathN is read as the Path it was meant to be.
@@ -340,22 +539,24 @@ void check_install_section(Checker& c, const char* section, bool macros) {
 }
 
 void check_uninstall_files(Checker& c) {
-    unsigned stop =
-        unsigned(walk_removal_entries(c.package.section(c.sec(kSectionUninstallFiles)), false,
-                                      [](const SectionReader&, const char*, const char*) {}));
+    const SectionReader entries = c.package.section(c.sec(kSectionUninstallFiles));
+    unsigned stop = unsigned(walk_removal_entries(entries, false,
+                                                  [](const SectionReader&, const char*, const char*) {}));
     for (unsigned n = 1; n <= stop; ++n) {
         const EntryKeys keys = entry_keys(n);
         char path_value[kPathBuffer];
-        c.read(kSectionUninstallFiles, keys.path, path_value);
+        entries.read_string(c.key_in_file(kSectionUninstallFiles, keys.path), "", path_value, sizeof path_value);
         check_token(c, kSectionUninstallFiles, keys.path, path_value, true);
+        check_option(c, entries, kSectionUninstallFiles, keys.option);
     }
     check_unread_entries(c, kSectionUninstallFiles, stop, EntryWalk::removal);
 }
 
 // [Make Directory]: each folder is made only when its parent is there by
 // then; the folders that are made are kept for the checks of the copies.
-void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) {
-    check_length(c, kSectionMakeDirectory, key, kPathBuffer - 1);
+void check_made_folder(Checker& c, const SectionReader& folders, const char* key,
+                       char (&value)[kPathBuffer]) {
+    check_length(c, folders, kSectionMakeDirectory, key, kPathBuffer - 1);
     if (check_token(c, kSectionMakeDirectory, key, value, true)) return;
     char folder[kPathBuffer];
     if (!made_folder_path(value, kAssumedMachine.sources, folder)) {
@@ -376,10 +577,10 @@ void check_made_folder(Checker& c, const char* key, char (&value)[kPathBuffer]) 
 
 void check_folders(Checker& c) {
     // The installer's own walk, so that the same keys are made.
-    unsigned gap = walk_made_folders(c.package.section(c.sec(kSectionMakeDirectory)),
-                                     [&](const char* key, char (&value)[kPathBuffer]) {
-                                         check_made_folder(c, key, value);
-                                     }) +
+    const SectionReader folders = c.package.section(c.sec(kSectionMakeDirectory));
+    unsigned gap = walk_made_folders(folders, [&](const char* key, char (&value)[kPathBuffer]) {
+                       check_made_folder(c, folders, key, value);
+                   }) +
                    1;
     // A key after the first gap is never made nor removed.
     for_each_key_beyond(c, kSectionMakeDirectory, "", gap, [&](const char* key, unsigned) {
@@ -399,7 +600,22 @@ bool key_present(const Checker& c, const char* section, const char* key) {
 void check_uninstall_info(Checker& c) {
     char info[kPathBuffer];
     c.read_value(kSectionSetup, kKeyUninstallInfoPath, "\\macrodir\\", info, sizeof info);
-    if (check_token(c, kSectionSetup, kKeyUninstallInfoPath, info, true)) return;
+    char slip[kSlipMessage];
+    if (token_slip(info, true, slip)) {
+        // The slip's cost: no copies, so no uninstall, when it leads to no folder there is.
+        char copy[kPathBuffer], folder[kPathBuffer];
+        if (uninstall_copy_path(info, kAssumedMachine.sources, c.package.path(), copy) &&
+            copy_folder_part(folder, copy) && !c.folders.exists(folder)) {
+            char message[sizeof slip + kPathBuffer + 300];
+            join_texts(message, {slip, "ｱﾝｲﾝｽﾄｰﾙ情報ﾌｫﾙﾀﾞ ", folder, kAssumedNote,
+                                 " を作るものがないので、SETUP.EXE は「SETUP.ZMS のｺﾋﾟｰに失敗しました。」と表示し、"
+                                 "ｱﾝｲﾝｽﾄｰﾙできなくなります。"});
+            c.report(Level::error, kSectionSetup, kKeyUninstallInfoPath, message);
+        } else {
+            c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath, slip);
+        }
+        return;
+    }
     if (!ends_with_backslash(info))
         c.report(Level::warning, kSectionSetup, kKeyUninstallInfoPath,
                  "\\ で終わっていないので、最後のﾌｫﾙﾀﾞ名に SETUP.ZMS などのﾌｧｲﾙ名がそのままつながります。");
@@ -412,8 +628,10 @@ void check_uninstall_info(Checker& c) {
     }
     if (!within_system_limit(c, kSectionSetup, kKeyUninstallInfoPath, copy, kInfoCopyLimit))
         return;
-    if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0]))
+    if (c.installed_count < int(sizeof c.installed / sizeof c.installed[0])) {
+        copy_text(c.installed_by[c.installed_count], kKeyUninstallInfoPath);
         copy_text(c.installed[c.installed_count++], copy);
+    }
     char folder[kPathBuffer];
     copy_folder_part(folder, copy);
     if (c.folders.is_root(folder)) {
@@ -437,6 +655,7 @@ void check_uninstall_info(Checker& c) {
 }
 
 void check_group(Checker& c) {
+    if (c.section_hidden[known_section_index(kSectionGroup)]) return;  // said at its line
     char choice[kInstallToMainGroupBuffer];
     c.read_value(kSectionGroup, kKeyInstallToMainGroup, "no", choice, sizeof choice);
     bool main_menu = equal_ignoring_ascii_case(choice, "yes");
@@ -531,17 +750,29 @@ Counts check_package_file(const char* package_path, FindingSink sink, void* cont
         c.report_at(Level::error, 1, "", "BOM",
                     "ﾌｧｲﾙの先頭に BOM (ﾊﾞｲﾄ順ﾏｰｸ) があります。Windows では最初のｾｸｼｮﾝが読めなくなります。"
                     "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で、BOM なしで保存し直してください。");
+    std::span<const char> text = c.file_lines.text();
+    // The profile functions read UTF-16 with its byte-order mark, turning it
+    // into the ANSI code page: the values are checked as read, the lines not.
+    bool utf16 = c.counts.errors == 0 && text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
+    if (utf16)
+        c.report_at(Level::warning, 1, "", "UTF-16",
+                    "UTF-16 で保存されています。Windows はｼﾌﾄJIS に変えて読むので、ｼﾌﾄJIS にない文字 (絵文字など) は ? に"
+                    "なり、別の文字と同じになります。ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください。");
+    for (int i = 0; i < kKnownSections; ++i) copy_text(c.section_in_file[i], kKnownSectionNames[i]);
     if (c.counts.errors == 0) {
-        check_encoding(c);
-        check_form(c);
-        check_header(c);
-        check_folders(c);
-        check_install_section(c, kSectionInstallMacros, true);
-        check_install_section(c, kSectionInstallFiles, false);
-        check_uninstall_files(c);
-        check_uninstall_info(c);
-        check_group(c);
-        check_launch(c);
+        if (!utf16) {
+            check_encoding(c);
+            check_form(c);
+        }
+        if (check_header(c)) {
+            check_folders(c);
+            check_install_section(c, kSectionInstallMacros, true);
+            check_install_section(c, kSectionInstallFiles, false);
+            check_uninstall_files(c);
+            check_uninstall_info(c);
+            check_group(c);
+            check_launch(c);
+        }
     }
 
     c.hand_over(sink, context);

@@ -94,7 +94,18 @@ bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntr
         p.say({"  中断: ", source, " → ", target, " のｺﾋﾟｰ先のﾌｫﾙﾀﾞがないので、ｺﾋﾟｰに失敗します。"});
         return false;
     }
-    p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
+    // A target the file system takes for a folder or a device is there
+    // already: the user is asked to overwrite it, and the copy fails.
+    char device[8];
+    if (p.folders.exists(target) || device_name(target, device)) {
+        p.say({"  中断: ", source, " → ", target, " のｺﾋﾟｰ先が", p.folders.exists(target) ? "ﾌｫﾙﾀﾞ" : "装置名",
+               "なので、上書きを尋ねたあと、ｺﾋﾟｰに失敗します。"});
+        return false;
+    }
+    if (names_one_file(source, target))
+        p.say({"  ｺﾋﾟｰしない (同じﾌｧｲﾙ): ", target});
+    else
+        p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
     if (macros) {
         char title[kTitleBuffer];
         p.package.read_value(kSectionInstallMacros, entry.keys.title, "", title, sizeof title);
@@ -124,8 +135,14 @@ bool plan_uninstall_copies(Plan& p) {
         copy_folder_part(folder, p.package_copy);
         made = p.folders.exists(folder);
     }
-    for (const char* copy : {p.program_copy, p.package_copy})
-        p.say({"  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", copy, made ? "" : " (ﾌｫﾙﾀﾞがないので失敗します)"});
+    // Run from its own uninstall folder, the package's files are their own copies.
+    const char* originals[] = {companion, p.package.path()};
+    const char* copies[] = {p.program_copy, p.package_copy};
+    for (int i = 0; i < 2; ++i)
+        if (made && names_one_file(originals[i], copies[i]))
+            p.say({"  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰしない (同じﾌｧｲﾙ): ", copies[i]});
+        else
+            p.say({"  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", copies[i], made ? "" : " (ﾌｫﾙﾀﾞがないので失敗します)"});
     return made;
 }
 
@@ -162,7 +179,9 @@ void plan_copied_removal(const Plan& p, const char* section) {
 }
 
 void plan_uninstall(const Plan& p) {
-    p.say({"ｱﾝｲﾝｽﾄｰﾙ (最後の利用者がﾌｧｲﾙの削除に同意したとき):"});
+    // The entries go as soon as the uninstall is agreed to, whatever the
+    // answer about the files and however many users still have them.
+    p.say({"ｱﾝｲﾝｽﾄｰﾙ (利用者がｱﾝｲﾝｽﾄｰﾙに同意したとき):"});
     const SectionReader macros = p.package.section(kSectionInstallMacros);
     int macro_count = count_entries(macros);
     for (int n = 1; n <= macro_count; ++n) {
@@ -171,6 +190,7 @@ void plan_uninstall(const Plan& p) {
                              sizeof title);
         p.say({"  ﾒﾆｭｰから外す: 「", title, "」"});
     }
+    p.say({"ﾌｧｲﾙとﾌｫﾙﾀﾞの削除 (最後の利用者がﾌｧｲﾙの削除に同意したとき):"});
     plan_copied_removal(p, kSectionInstallMacros);
     plan_copied_removal(p, kSectionInstallFiles);
     walk_removal_entries(p.package.section(kSectionUninstallFiles),

@@ -86,6 +86,8 @@ TEST_F(CheckerAgreement, FilesTheCheckerCallsUnremovedStayAfterTheUninstall) {
     EXPECT_TRUE(file_exists(macro_ + "\\fourth.log"));
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // Whether any window of the run showed the text.
 bool showed(const RunResult& r, const std::string& text) {
     for (const Shown& s : r.shown)
@@ -156,6 +158,62 @@ TEST_F(CheckerAgreement, AfterMacroVersionMinusOneEveryLaterVersionIsRefused) {
     write_file(later + "\\m1.mac", "m2");
     RunResult r = run_agreeing(later + "\\SETUP.EXE");
     EXPECT_TRUE(showed(r, "既に新しいﾊﾞｰｼﾞｮﾝのﾏｸﾛがｾｯﾄｱｯﾌﾟされています。")) << r.transcript();
+}
+
+// Targets as the file system sees them: what the checker calls an error
+// stops a real install, and what it lets pass installs and uninstalls.
+TEST_F(CheckerAgreement, TargetsAsTheFileSystemSeesThemAgreeWithARealInstall) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    struct Row {
+        const char* name;
+        std::string entries;  // lines after FileName1 and MacroTitle1 of [Install Macros]; "@" is the package's folder
+        const char* finding;  // the level the checker gives Path1 or the second entry, or null
+        bool completes;
+        const char* installed = nullptr;  // below the macro folder, for one that completes
+    } rows[] = {
+        {"folder", "Path1=\\macrodir\\@\r\n", "ｴﾗｰ", false},
+        {"macro-folder", "Path1=\\macrodir\r\n", "ｴﾗｰ", false},
+        {"slash", "Path1=\\macrodir\\@/\r\n", "ｴﾗｰ", false},
+        {"slash-after-token", "Path1=\\macrodir/@/\r\n", "ｴﾗｰ", false},
+        {"device-con", "Path1=\\macrodir\\@\\CON.mac\r\n", "ｴﾗｰ", false},
+        {"device-com1", "Path1=\\macrodir\\@\\COM1.mac\r\n", "ｴﾗｰ", false},
+        {"device-aux", "Path1=\\macrodir\\@\\aux.txt\r\n", "ｴﾗｰ", false},
+        {"device-nul", "Path1=\\macrodir\\@\\nul.txt\r\n", "ｴﾗｰ", false},
+        {"doubled", "Path1=\\macrodir\\\\@\\\r\n", nullptr, true, "x.mac"},
+        {"two-macros", "FileName2=x.mac\r\nMacroTitle2=Y\r\n", "警告", true, "x.mac"},
+        {"macro-and-file", "[Install Files]\r\nFileName1=x.mac\r\n", "警告", true, "x.mac"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each package in a folder of its own below the macro folder.
+        std::string own = "T" + std::to_string(++n);
+        std::string entries = replaced(row.entries, "@", own);
+        std::string folder = write_package(
+            row.name, "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki." + own +
+                          "\r\nMacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\" + own + "\\\r\n"
+                          "[Group]\r\nInstallToMainGroup=yes\r\n[Make Directory]\r\n1=\\macrodir\\" + own + "\r\n"
+                          "[Install Macros]\r\nFileName1=x.mac\r\nMacroTitle1=X\r\n" + entries);
+        write_file(folder + "\\x.mac", "x");
+        std::string report = check(folder + "\\SETUP.ZMS");
+        std::string key = row.entries.rfind("Path1", 0) == 0 ? "[Install Macros] Path1: "
+                          : row.entries.rfind("FileName2", 0) == 0 ? "[Install Macros] FileName2: "
+                                                                     : "[Install Files] FileName1: ";
+        if (row.finding)
+            EXPECT_NE(report.find(std::string(row.finding) + ": " + key), std::string::npos) << to_utf8(report);
+        else
+            EXPECT_NE(report.find("ｴﾗｰ 0 件、警告 0 件"), std::string::npos) << to_utf8(report);
+
+        RunResult r = run_agreeing(folder + "\\SETUP.EXE");
+        EXPECT_EQ(showed(r, "ｾｯﾄｱｯﾌﾟが完了しました。"), row.completes) << r.transcript();
+        if (!row.installed) continue;
+        std::string installed = macro_ + "\\" + (row.entries.rfind("Path1", 0) == 0 ? own + "\\" : "") + row.installed;
+        EXPECT_TRUE(file_exists(installed)) << installed;
+        run_agreeing(macro_ + "\\" + own + "\\SETUP.EXE");
+        EXPECT_FALSE(file_exists(installed)) << installed;
+        EXPECT_FALSE(file_exists(macro_ + "\\" + own + "\\SETUP.ZMS"));
+    }
 }
 
 std::wstring from_utf8(const std::string& text) {
@@ -282,15 +340,18 @@ TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
 
 // What ZMSCHECK.EXE /plan says, by kind of line.
 struct PlanSaid {
-    std::set<std::string> made, copied, removed, kept, emptied;
+    std::set<std::string> made, copied, same, removed, kept, emptied;
     std::vector<std::pair<std::string, std::string>> menu;  // title, menu path
     std::string program_copy;
     bool stops = false, uninstall = false;
 };
 
+// A path as the file system takes it: ASCII case folded, a run of
+// backslashes after the first two characters one.
 std::string lower_ascii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (std::size_t at = s.find("\\\\", 2); at != std::string::npos; at = s.find("\\\\", at)) s.erase(at, 1);
     return s;
 }
 
@@ -309,6 +370,8 @@ PlanSaid read_plan(const std::string& output) {
         };
         std::string rest;
         if (after("  ﾌｫﾙﾀﾞを作る: ", rest)) said.made.insert(lower_ascii(rest));
+        else if (after("  ｺﾋﾟｰしない (同じﾌｧｲﾙ): ", rest) || after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰしない (同じﾌｧｲﾙ): ", rest))
+            said.same.insert(lower_ascii(rest));
         else if (after("  ｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest.substr(rest.find(" → ") + 4)));
         else if (after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", rest)) said.copied.insert(lower_ascii(rest));
         else if (after("  ﾒﾆｭｰに入れる: 「", rest)) {
@@ -381,20 +444,51 @@ TEST_F(CheckerAgreement, ThePlanIsWhatTheInstallAndTheUninstallDo) {
                  "[Make Directory]\r\n1=\\macrodir\\Stops\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
     for (const char* f : {"s.mac", "s.txt", "t.txt"}) write_file(stops + "\\" + f, f);
 
-    for (const std::string& package : {sample, tricky, stops}) {
+    // Packages whose file copy meets a folder, a '/' or a device, and one with
+    // a doubled backslash that the file system takes for one.
+    auto blocked = [&](const std::string& name, const std::string& path) {
+        std::string folder = write_package(
+            name, "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=B\r\nInternalName=KitaYuki." + name +
+                      "\r\nMacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\" + name + "\\\r\n"
+                      "[Install Macros]\r\nFileName1=b.mac\r\nMacroTitle1=" + name + "\r\n"
+                      "[Install Files]\r\nFileName1=b.txt\r\nPath1=" + path + "\r\n"
+                      "[Make Directory]\r\n1=\\macrodir\\" + name + "\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+        for (const char* f : {"b.mac", "b.txt"}) write_file(folder + "\\" + f, f);
+        return folder;
+    };
+    std::string folder_target = blocked("FolderTarget", "\\macrodir\\FolderTarget");
+    std::string slash = blocked("Slash", "\\macrodir\\Slash/");
+    std::string device = blocked("Device", "\\macrodir\\Device\\CON.txt");
+    std::string doubled = blocked("Doubled", "\\macrodir\\\\Doubled\\");
+    // A package run from its own uninstall folder, where its files already are:
+    // nothing is copied onto itself.
+    std::string own = macro_ + "\\Own";
+    make_folders(own);
+    copy_file(rig_paths().setup_exe, own + "\\SETUP.EXE");
+    write_file(own + "\\SETUP.ZMS",
+               "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=O\r\nInternalName=KitaYuki.Own\r\nMacroVersion=1\r\n"
+               "UnInstallInfoPath=\\macrodir\\Own\\\r\n[Install Macros]\r\nFileName1=o.mac\r\nMacroTitle1=O\r\n"
+               "Path1=\\macrodir\\Own\\\r\n[Make Directory]\r\n1=\\macrodir\\Own\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(own + "\\o.mac", "o");
+
+    for (const std::string& package : {sample, tricky, stops, folder_target, slash, device, doubled, own}) {
         SCOPED_TRACE(package);
         ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /editor:\"" + editor_ + "\" /macro:\"" +
                                      macro_ + "\" \"" + package + "\\SETUP.ZMS\"");
         ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
         PlanSaid plan = read_plan(run.output);
-        ASSERT_FALSE(plan.copied.empty()) << to_utf8(run.output);
+        ASSERT_FALSE(plan.copied.empty() && plan.same.empty()) << to_utf8(run.output);
+        EXPECT_EQ(plan.stops, package == folder_target || package == slash || package == device || package == stops)
+            << to_utf8(run.output);
+        EXPECT_EQ(plan.same.empty(), package != own) << to_utf8(run.output);
 
         std::set<std::string> before = paths_under(editor_);
         RunResult install = run_agreeing(package + "\\SETUP.EXE");
         std::set<std::string> installed = paths_under(editor_);
         std::set<std::string> planned = plan.made;
         planned.insert(plan.copied.begin(), plan.copied.end());
-        EXPECT_EQ(listed(added(installed, before)), listed(planned)) << to_utf8(run.output) << install.transcript();
+        EXPECT_EQ(listed(added(installed, before)), listed(added(planned, before)))
+            << to_utf8(run.output) << install.transcript();
         RegValue menu;
         ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
         menu.data.insert(0, 1, '\0');  // so that the first slot, too, follows a NUL
@@ -409,6 +503,7 @@ TEST_F(CheckerAgreement, ThePlanIsWhatTheInstallAndTheUninstallDo) {
             continue;
         }
         ASSERT_TRUE(plan.uninstall) << to_utf8(run.output);
+        if (package == own) continue;  // what its uninstall removes is the user's own
 
         // Files the macros would have written meanwhile, for the lists of the uninstall.
         for (const auto& path : plan.removed)
@@ -428,6 +523,37 @@ TEST_F(CheckerAgreement, ThePlanIsWhatTheInstallAndTheUninstallDo) {
         for (const auto& [title, path] : plan.menu)
             EXPECT_EQ(menu.data.find(slot(path, title)), std::string::npos) << to_utf8(title);
     }
+}
+
+// The plan puts the menu entries' removal where the uninstall makes it: once
+// the uninstall is agreed to, before and whatever the answer about the
+// files. Declining the files still takes the entries out.
+TEST_F(CheckerAgreement, ThePlanRemovesTheMenuEntriesBeforeAskingAboutTheFiles) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    std::string folder = write_package(
+        "pkg", kHead + "MacroVersion=1\r\nUnInstallInfoPath=\\macrodir\\Pkg\\\r\n"
+               "[Install Macros]\r\nFileName1=m1.mac\r\nMacroTitle1=M1\r\n"
+               "[Make Directory]\r\n1=\\macrodir\\Pkg\r\n[Group]\r\nInstallToMainGroup=yes\r\n");
+    write_file(folder + "\\m1.mac", "m");
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /editor:\"" + editor_ + "\" /macro:\"" +
+                                 macro_ + "\" \"" + folder + "\\SETUP.ZMS\"");
+    std::size_t entry = run.output.find("  ﾒﾆｭｰから外す: 「M1」");
+    std::size_t files = run.output.find("ﾌｧｲﾙとﾌｫﾙﾀﾞの削除 (");
+    ASSERT_NE(entry, std::string::npos) << to_utf8(run.output);
+    EXPECT_LT(run.output.find("ｱﾝｲﾝｽﾄｰﾙ (利用者がｱﾝｲﾝｽﾄｰﾙに同意したとき):"), entry) << to_utf8(run.output);
+    EXPECT_LT(entry, files) << to_utf8(run.output);
+
+    run_agreeing(folder + "\\SETUP.EXE");
+    RegValue menu;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+    ASSERT_NE(menu.data.find(std::string("m1.mac") + '\0' + "M1"), std::string::npos);
+    // OK, Yes, then Cancel at the question about the files and OK to the notice.
+    RunResult r = run_in(macro_ + "\\Pkg", {click(IDOK), click(IDYES), click(IDCANCEL), click(IDOK)});
+    EXPECT_TRUE(showed(r, "ﾌｧｲﾙ / ﾌｫﾙﾀﾞの削除は行いませんでした。")) << r.transcript();
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
+    EXPECT_EQ(menu.data.find(std::string("m1.mac") + '\0' + "M1"), std::string::npos);
+    EXPECT_TRUE(file_exists(macro_ + "\\m1.mac"));
 }
 
 }  // namespace

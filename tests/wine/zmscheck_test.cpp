@@ -75,13 +75,15 @@ const std::string kHead = kHeadBare + kOwnInfo;
 const std::string kMacros = "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\n";
 const std::string kGroup = "[Group]\r\nInstallToMainGroup=yes\r\n";
 
-// A package folder with SETUP.EXE, a.mac and b.txt beside the given SETUP.ZMS.
+// A package folder with SETUP.EXE, a.mac, m1.mac to m11.mac and b.txt beside
+// the given SETUP.ZMS.
 std::string write_package(const std::string& name, const std::string& zms, bool with_program = true) {
     std::string folder = folder_for(name);
     DeleteFileA((folder + "\\SETUP.EXE").c_str());
     if (with_program) write(folder + "\\SETUP.EXE", "MZ");
     write(folder + "\\a.mac", "macro");
     write(folder + "\\b.txt", "file");
+    for (int n = 1; n <= 11; ++n) write(folder + "\\m" + std::to_string(n) + ".mac", "macro");
     bool own = zms.find("\\macrodir\\Checked\\") != std::string::npos && zms.find("Directory]") == std::string::npos;
     write(folder + "\\SETUP.ZMS", own ? zms + kOwnFolder : zms);
     return folder + "\\SETUP.ZMS";
@@ -102,6 +104,8 @@ TEST(ZmsCheck, CleanPackageHasNoFinding) {
                       "FileName2=sub\\c.mac\r\nMacroTitle2=C\r\n" + kGroup +
                       "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\\\r\n"
                       "FileName2=b.txt\r\nPath2=\\macrodir\\Pack\\Sub\\\r\n"
+                      // A doubled backslash is one to the file system; a line without '=' that names no key changes nothing.
+                      "FileName3=b.txt\r\nPath3=\\macrodir\\\\Pack\\\r\n# notes\r\n"
                       "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=\\macrodir\\Pack\r\n3=\\macrodir\\Pack\\Sub\r\n"
                       // The file it opens is one it installs.
                       "[ShellExecute]\r\nFileName=\\macrodir\\Pack\\Sub\\b.txt\r\nMessage=b.txt を開きます。\r\n";
@@ -126,6 +130,12 @@ struct Case {
 };
 
 const std::string S = kHead + kGroup;  // everything but the macros
+// The text saved as UTF-16 with its byte-order mark, as an editor saves it.
+std::string utf16(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(MultiByteToWideChar(932, 0, text.data(), int(text.size()), wide.data(), int(wide.size())));
+    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+}
 // A head of the case's own: the given InternalName and keys, an own uninstall folder.
 std::string head(const std::string& keys) {
     return "[Zentrope Macro Setup]\r\n" + keys + kOwnInfo;
@@ -133,7 +143,7 @@ std::string head(const std::string& keys) {
 const std::string kTen = [] {
     std::string s = "[Install Macros]\r\n";
     for (int n = 1; n <= 10; ++n)
-        s += "FileName" + std::to_string(n) + "=a.mac\r\nMacroTitle" + std::to_string(n) + "=A\r\nPath" +
+        s += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\nMacroTitle" + std::to_string(n) + "=A\r\nPath" +
              std::to_string(n) + "=\\macrodir\\Checked\\\r\n";
     return s;
 }();
@@ -159,7 +169,8 @@ std::vector<Case> cases() {
          Level::warning, "Install Files", "FileName3", "FileName のない番号があり"},
         {"eleven", S + "[Install Macros]\r\n" + [] {
              std::string s;
-             for (int n = 1; n <= 11; ++n) s += "FileName" + std::to_string(n) + "=a.mac\r\nMacroTitle" + std::to_string(n) + "=A\r\n";
+             for (int n = 1; n <= 11; ++n)
+                 s += "FileName" + std::to_string(n) + "=m" + std::to_string(n) + ".mac\r\nMacroTitle" + std::to_string(n) + "=A\r\n";
              return s;
          }(), Level::warning, "Install Macros", "FileName11", "10 番まで"},
         {"removal-walk", S + kMacros + "[UnInstall Files]\r\nFileName1=x.log\r\nUnInstallOption2=1\r\nFileName4=y.log\r\n",
@@ -257,7 +268,7 @@ std::vector<Case> cases() {
         {"launch-in-editor-folder", S + kMacros + "[ShellExecute]\r\nFileName=\\zentropedir\\notes.txt\r\n",
          Level::warning, "ShellExecute", "FileName", "どのｴﾝﾄﾘもｲﾝｽﾄｰﾙしない"},
         {"token-without-backslash", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodirChecked\\\r\n",
-         Level::warning, "Install Macros", "Path1", "\\macrodir の後に \\ がありません。"},
+         Level::error, "Install Macros", "Path1", "\\macrodir の後に \\ がありません。"},
         {"folder-without-token", S + kMacros + "[Make Directory]\r\n1=\\macrodir\\Checked\r\n2=C:\\Tools\r\n",
          Level::warning, "Make Directory", "2", "MACRO\\C:\\Tools (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) になり、使えません"},
         {"info-default", kHeadBare + kMacros + kGroup,
@@ -270,6 +281,74 @@ std::vector<Case> cases() {
          Level::note, "Zentrope Macro Setup", "InternalName", "作者名を入れてください"},
         {"short-name", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=CK\r\nMacroVersion=1\r\n") + kMacros + kGroup,
          Level::note, "Zentrope Macro Setup", "InternalName", "この名前だけで見分ける"},
+
+        // The level is what the slip costs: a copy into a folder nothing makes
+        // stops the install, whatever spelling the finding suggests.
+        {"token-case-copy", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\MACRODIR\\\r\n",
+         Level::error, "Install Macros", "Path1", "小文字だけです (\\macrodir など)。大文字が混じるとﾌｫﾙﾀﾞ記号にならず、ﾏｸﾛﾌｫﾙﾀﾞの下の別の場所になります。ｺﾋﾟｰ先のﾌｫﾙﾀﾞ C:\\Program Files\\Zentrope\\MACRO\\\\MACRODIR (ｴﾃﾞｨﾀ"},
+        {"token-case-sub", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\Macrodir\\sub\\\r\n",
+         Level::error, "Install Macros", "Path1", "ｲﾝｽﾄｰﾙはそこで中断します"},
+        {"token-case-editor", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\ZentropeDir\\\r\n",
+         Level::error, "Install Files", "Path1", "小文字だけです"},
+        {"no-token-copy", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\tmp\\\r\n",
+         Level::error, "Install Files", "Path1", "ﾌｫﾙﾀﾞ記号ではありません。ﾏｸﾛﾌｫﾙﾀﾞの下に置かれます。ｺﾋﾟｰ先のﾌｫﾙﾀﾞ"},
+        {"info-token-case", kHeadBare + "UnInstallInfoPath=\\MACRODIR\\Pack\\\r\n" + kMacros + kGroup + "[Make Directory]\r\n1=\\macrodir\\Pack\r\n",
+         Level::error, "Zentrope Macro Setup", "UnInstallInfoPath", "小文字だけです"},
+        {"empty-file", "", Level::error, "Zentrope Macro Setup", "SetupVersion", "ﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙではありません"},
+
+        // Targets as the file system sees them.
+        {"target-is-folder", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Checked\r\n",
+         Level::error, "Install Macros", "Path1", "ﾌｫﾙﾀﾞです。SETUP.EXE はﾌｫﾙﾀﾞを上書きするか尋ね"},
+        {"target-is-macro-folder", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\r\n",
+         Level::error, "Install Macros", "Path1", "C:\\Program Files\\Zentrope\\MACRO (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) はﾌｫﾙﾀﾞです"},
+        {"target-is-editor-folder", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\zentropedir\r\n",
+         Level::error, "Install Files", "Path1", "C:\\Program Files\\Zentrope (ｴﾃﾞｨﾀのﾌｫﾙﾀﾞを C:\\Program Files\\Zentrope と仮定) はﾌｫﾙﾀﾞです"},
+        {"slash-at-end", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Checked/\r\n",
+         Level::error, "Install Macros", "Path1", "\\macrodir\\Checked\\ と書いてください"},
+        {"slash-after-token", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir/Checked/\r\n",
+         Level::error, "Install Macros", "Path1", "\\macrodir\\Checked\\ と書いてください"},
+        {"device-con", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Checked\\CON.mac\r\n",
+         Level::error, "Install Macros", "Path1", "CON は Windows の装置名"},
+        {"device-com1", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Checked\\COM1.mac\r\n",
+         Level::error, "Install Macros", "Path1", "COM1 は Windows の装置名"},
+        {"device-aux", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\macrodir\\Checked\\aux.txt\r\n",
+         Level::error, "Install Files", "Path1", "装置名"},
+        {"device-nul-dots", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nPath1=\\macrodir\\Checked\\nul .txt.\r\n",
+         Level::error, "Install Files", "Path1", "装置名"},
+        {"two-macros-one-target", S + kMacros + "FileName2=a.mac\r\nMacroTitle2=B\r\n",
+         Level::warning, "Install Macros", "FileName2", "[Install Macros] FileName1 と同じ"},
+        {"macro-and-file-one-target", S + kMacros + "[Install Files]\r\nFileName1=a.mac\r\n",
+         Level::warning, "Install Files", "FileName1", "[Install Macros] FileName1 と同じ"},
+
+        // Values as SETUP.EXE reads them.
+        {"version-decimal", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=1.10\r\n") + kMacros + kGroup,
+         Level::warning, "Zentrope Macro Setup", "MacroVersion", "1 と読みます"},
+        {"version-full-width", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=１\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "MacroVersion", "全角の数字"},
+        {"version-beyond", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki.X\r\nMacroVersion=4294967296\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "MacroVersion", "4294967295 を超える"},
+        {"option-yes", S + kMacros + "[Install Files]\r\nFileName1=b.txt\r\nUnInstallOption1=yes\r\n",
+         Level::warning, "Install Files", "UnInstallOption1", "0 と読み、ｱﾝｲﾝｽﾄｰﾙでこのﾌｧｲﾙを削除します"},
+        {"option-true", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1=A\r\nUnInstallOption1=true\r\n",
+         Level::warning, "Install Macros", "UnInstallOption1", "0 と読み"},
+        {"example-name", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=SampleMacros\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::note, "Zentrope Macro Setup", "InternalName", "例の名前です"},
+
+        {"utf-16", utf16(S + kMacros + kOwnFolder), Level::warning, "", "UTF-16", "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください", true, 1},
+        // Messages that lead to the fix.
+        {"full-width-digit-key", S + kMacros + "FileName２=b.txt\r\nMacroTitle2=B\r\n",
+         Level::warning, "Install Macros", "FileName２", "FileName2 ではありませんか？ 名前に全角の数字"},
+        {"full-width-blank-key", S + "[Install Macros]\r\nFileName1=a.mac\r\nMacroTitle1　=A\r\n",
+         Level::warning, "Install Macros", "MacroTitle1　", "MacroTitle1 ではありませんか？ 名前に全角の空白"},
+        {"absolute-file-name", S + kMacros + "[Install Files]\r\nFileName1=C:\\Tools\\b.txt\r\n",
+         Level::error, "Install Files", "FileName1", "FileName はﾊﾟｯｹｰｼﾞのﾌｫﾙﾀﾞからの相対ﾊﾟｽです"},
+        {"full-width-brackets", kHead + kMacros + "［Group］\r\nInstallToMainGroup=yes\r\n",
+         Level::warning, "Install Macros", "［Group］", "全角の ［ ］", true, 10},
+        // A carriage return inside a line of a file with LF line ends.
+        {"carriage-return-in-line", "[Zentrope Macro Setup]\nSetupVersion=30\nSetupName=P\nInternalName=KitaYuki.X\nMacroVersion=1\n"
+                                    "UnInstallInfoPath=\\macrodir\\Checked\\\n[Install Macros]\nFileName1=a.mac\nMacroTitle1=A\n"
+                                    "FileName2 b\r.mac\n[Group]\nInstallToMainGroup=yes\n",
+         Level::warning, "Install Macros", "FileName2 b<CR>.mac", "= がない行です", true, 10},
     };
 }
 
