@@ -10,6 +10,7 @@
 #include "package/package.h"
 #include "package/path_rules.h"
 #include "platform/files.h"
+#include "registration/uninstall_entry.h"
 
 namespace zmscheck {
 
@@ -302,6 +303,11 @@ bool check_header(Checker& c) {
         c.report(Level::error, kSectionSetup, kKeyInternalName,
                  "InternalName が空です。SETUP.EXE は「*.ZMS ﾌｧｲﾙが見つからない、またはﾊﾞｰｼﾞｮﾝが違うので、"
                  "ｾｯﾄｱｯﾌﾟを行いません。」と表示して中止します。");
+    else if (!is_key_name(name))
+        // It names one key of the install record and one of the list entry.
+        c.report(Level::error, kSectionSetup, kKeyInternalName,
+                 "InternalName に \\ があるか、半角241文字 (全角120文字) より長い名前です。SETUP.EXE は"
+                 "「*.ZMSﾌｧｲﾙのInternalNameの値が不正です。」と表示して中止します。");
     else if (example_name(name)) {
         char message[kInternalNameBuffer + 400];
         join_texts(message, {"InternalName=", name, " はｻﾝﾌﾟﾙと説明書の例の名前です。そのままでは、同じ例から作った"
@@ -751,19 +757,16 @@ Counts check_package_file(const char* package_path, FindingSink sink, void* cont
                     "ﾌｧｲﾙの先頭に BOM (ﾊﾞｲﾄ順ﾏｰｸ) があります。Windows では最初のｾｸｼｮﾝが読めなくなります。"
                     "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で、BOM なしで保存し直してください。");
     std::span<const char> text = c.file_lines.text();
-    // The profile functions read UTF-16 with its byte-order mark, turning it
-    // into the ANSI code page: the values are checked as read, the lines not.
-    bool utf16 = c.counts.errors == 0 && text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
-    if (utf16)
-        c.report_at(Level::warning, 1, "", "UTF-16",
-                    "UTF-16 で保存されています。Windows はｼﾌﾄJIS に変えて読むので、ｼﾌﾄJIS にない文字 (絵文字など) は ? に"
-                    "なり、別の文字と同じになります。ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください。");
+    if (c.counts.errors == 0 && text.size() >= 2 &&
+        ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+        // SETUP.EXE refuses it before it reads anything: nothing else can be judged.
+        c.report_at(Level::error, 1, "", "UTF-16",
+                    "UTF-16 (Unicode) で保存されています。SETUP.EXE は「このﾌｧｲﾙは UTF-16 (Unicode) で保存されているため、"
+                    "読み込めません。」と表示して中止します。ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください。");
     for (int i = 0; i < kKnownSections; ++i) copy_text(c.section_in_file[i], kKnownSectionNames[i]);
     if (c.counts.errors == 0) {
-        if (!utf16) {
-            check_encoding(c);
-            check_form(c);
-        }
+        check_encoding(c);
+        check_form(c);
         if (check_header(c)) {
             check_folders(c);
             check_install_section(c, kSectionInstallMacros, true);

@@ -334,7 +334,15 @@ std::vector<Case> cases() {
         {"example-name", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=SampleMacros\r\nMacroVersion=1\r\n") + kMacros + kGroup,
          Level::note, "Zentrope Macro Setup", "InternalName", "例の名前です"},
 
-        {"utf-16", utf16(S + kMacros + kOwnFolder), Level::warning, "", "UTF-16", "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください", true, 1},
+        {"utf-16", utf16(S + kMacros + kOwnFolder), Level::error, "", "UTF-16", "ｼﾌﾄJIS (ｺｰﾄﾞﾍﾟｰｼﾞ 932) で保存し直してください", true, 1},
+        {"utf-16-big-endian", "\xFE\xFF" + utf16(S + kMacros + kOwnFolder).substr(2), Level::error, "", "UTF-16",
+         "SETUP.EXE は「このﾌｧｲﾙは UTF-16 (Unicode) で保存されているため", true, 1},
+        // InternalName names one key of the record and one of the list entry.
+        {"internal-name-backslash", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki\\Sub\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "InternalName", "InternalName に \\ があるか"},
+        {"internal-name-long", head("SetupVersion=30\r\nSetupName=P\r\nInternalName=KitaYuki." + std::string(233, 'x') +
+                                    "\r\nMacroVersion=1\r\n") + kMacros + kGroup,
+         Level::error, "Zentrope Macro Setup", "InternalName", "半角241文字 (全角120文字) より長い"},
         // Messages that lead to the fix.
         {"full-width-digit-key", S + kMacros + "FileName２=b.txt\r\nMacroTitle2=B\r\n",
          Level::warning, "Install Macros", "FileName２", "FileName2 ではありませんか？ 名前に全角の数字"},
