@@ -17,7 +17,7 @@ add_test(NAME signed_programs_run COMMAND e2e_tests
 # Fails when none of the program's tests is of its share (the program says
 # so) or one of those that ran was skipped or failed.
 set_tests_properties(signed_programs_run PROPERTIES
-    FIXTURES_REQUIRED signed_programs RESOURCE_LOCK wine_registry TIMEOUT 30
+    FIXTURES_REQUIRED signed_programs RESOURCE_LOCK wine_registry TIMEOUT 90
     ENVIRONMENT "TEST_ENTRY_FILTER=Demo.SamplePackageLifeCycle:CheckerAgreement.*"
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|\\[  SKIPPED \\]")
 

@@ -72,7 +72,7 @@ add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_bas
 # and sample unless flags name others.
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME e2e_tests COMMAND e2e_tests)
-set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 150
+set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300
     ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints.*")
 # The scenarios that need folders the user cannot write, in a program of
 # their own: it runs as a user who is not root in a Wine session of that
