@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -554,6 +556,169 @@ TEST_F(CheckerAgreement, ThePlanRemovesTheMenuEntriesBeforeAskingAboutTheFiles) 
     ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
     EXPECT_EQ(menu.data.find(std::string("m1.mac") + '\0' + "M1"), std::string::npos);
     EXPECT_TRUE(file_exists(macro_ + "\\m1.mac"));
+}
+
+
+// What ZMSCHECK.EXE /plan /from: says of an update, by kind of line.
+struct UpdateSaid {
+    using Menu = std::map<int, std::pair<std::string, std::string>>;  // slot: path, title
+    Menu menu_before, menu_after;
+    std::map<int, std::string> groups_before, groups_after, *groups = nullptr;
+    std::map<int, std::uint32_t> recorded;
+    std::string version, program_copy;
+    std::set<std::string> made, replaced, added, left_by_update, removed, kept, emptied;
+    bool group_cleared = false;
+};
+
+UpdateSaid read_update_plan(const std::string& output) {
+    UpdateSaid said;
+    UpdateSaid::Menu* menu = nullptr;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find("\r\n", begin);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(begin, end - begin);
+        begin = end + 2;
+        auto after = [&](const std::string& head, std::string& rest) {
+            if (line.rfind(head, 0) != 0) return false;
+            rest = line.substr(head.size());
+            return true;
+        };
+        auto target = [](const std::string& copy) {
+            const std::string arrow = " → ";
+            return lower_ascii(copy.substr(copy.find(arrow) + arrow.size()));
+        };
+        std::string rest;
+        if (after("  ﾒﾆｭｰ (更新の前", rest)) menu = &said.menu_before, said.groups = &said.groups_before;
+        else if (after("  ﾒﾆｭｰ (更新の後", rest)) menu = &said.menu_after, said.groups = &said.groups_after;
+        else if (after("    ｽﾛｯﾄ ", rest) && menu) {
+            // "11 (ｸﾞﾙｰﾌﾟ 1「name」): 「title」 (path)"
+            const std::string group = "(ｸﾞﾙｰﾌﾟ ", open = "「", close = "」", title = "): 「", path = "」 (";
+            int slot = std::stoi(rest);
+            std::size_t group_at = rest.find(group);
+            std::size_t title_at = rest.find(title) + title.size();
+            if (group_at != std::string::npos && group_at < title_at) {
+                std::size_t name_at = rest.find(open, group_at) + open.size();
+                (*said.groups)[std::stoi(rest.substr(group_at + group.size()))] =
+                    rest.substr(name_at, rest.find(close + title, name_at) - name_at);
+            }
+            std::size_t path_at = rest.rfind(path);
+            (*menu)[slot] = {rest.substr(path_at + path.size(), rest.size() - path_at - path.size() - 1),
+                             rest.substr(title_at, path_at - title_at)};
+        } else if (after("  記録: ﾏｸﾛ ", rest))
+            said.recorded[std::stoi(rest)] = std::uint32_t(std::stoul(rest.substr(rest.find("→ ｽﾛｯﾄ ") + std::string("→ ｽﾛｯﾄ ").size())));
+        else if (after("  記録: MacroVersion ", rest)) said.version = rest;
+        else if (after("  ﾌｫﾙﾀﾞを作る: ", rest)) said.made.insert(lower_ascii(rest));
+        else if (after("  置き換え (上書きを尋ねます): ", rest)) said.replaced.insert(target(rest));
+        else if (after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", rest)) said.replaced.insert(lower_ascii(rest));
+        else if (after("  ｺﾋﾟｰ: ", rest)) said.added.insert(target(rest));
+        else if (after("  そのまま残る (新しい版にない): ", rest)) said.left_by_update.insert(lower_ascii(rest));
+        else if (after("  ｸﾞﾙｰﾌﾟ名を消す: ", rest)) said.group_cleared = true;
+        else if (after("  削除: ", rest)) said.removed.insert(lower_ascii(rest));
+        else if (after("  空なら削除: ", rest)) said.emptied.insert(lower_ascii(rest));
+        else if (after("  残す (新しい版が挙げていない前の版のﾌｧｲﾙ): ", rest)) said.kept.insert(lower_ascii(rest));
+        else if (after("  残す: ", rest)) {
+            std::size_t note = rest.find(" (");
+            if (note != std::string::npos) said.program_copy = rest = rest.substr(0, note);
+            said.kept.insert(lower_ascii(rest));
+        }
+    }
+    return said;
+}
+
+// The update plan is what a real update then does, and the uninstall after
+// it: version 1 puts A, B and C into a group; version 2 keeps A, renames B
+// to B2, drops C, adds D, makes a folder more, keeps a settings file and
+// lists B to go at the uninstall. Menu, group names, record and files are
+// compared with what SETUP.EXE left.
+TEST_F(CheckerAgreement, TheUpdatePlanIsWhatTheUpdateAndTheUninstallAfterItDo) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    const std::string head = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ABC\r\nInternalName=KitaYuki.Abc\r\n"
+                             "UnInstallInfoPath=\\macrodir\\Abc\\\r\n";
+    auto macros = [](const std::vector<std::string>& names) {
+        std::string section = "[Install Macros]\r\n";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::string n = std::to_string(i + 1);
+            section += "FileName" + n + "=" + names[i] + ".MAC\r\nMacroTitle" + n + "=ﾏｸﾛ" + names[i] + "\r\nPath" + n +
+                       "=\\macrodir\\Abc\\\r\n";
+        }
+        return section;
+    };
+    std::string v1 = write_package("v1", head + "MacroVersion=1\r\n" + macros({"A", "B", "C"}) +
+                                             "[Make Directory]\r\n1=\\macrodir\\Abc\r\n[Group]\r\nGroupName=ABC\r\n");
+    std::string v2 = write_package(
+        "v2", head + "MacroVersion=2\r\n" + macros({"A", "B2", "D"}) +
+                  "[Install Files]\r\nFileName1=abc.ini\r\nPath1=\\macrodir\\Abc\\conf\\\r\nUnInstallOption1=1\r\n"
+                  "[UnInstall Files]\r\nFileName1=B.MAC\r\nPath1=\\macrodir\\Abc\\\r\n"
+                  "[Make Directory]\r\n1=\\macrodir\\Abc\r\n2=\\macrodir\\Abc\\conf\r\n[Group]\r\nGroupName=ABC 2\r\n");
+    for (const char* f : {"A.MAC", "B.MAC", "C.MAC"}) write_file(v1 + "\\" + f, std::string(f) + " 1");
+    for (const char* f : {"A.MAC", "B2.MAC", "D.MAC", "abc.ini"}) write_file(v2 + "\\" + f, std::string(f) + " 2");
+
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /from:\"" + v1 + "\\SETUP.ZMS\" /editor:\"" +
+                                 editor_ + "\" /macro:\"" + macro_ + "\" \"" + v2 + "\\SETUP.ZMS\"");
+    ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    const std::string shown = to_utf8(run.output);
+    UpdateSaid plan = read_update_plan(run.output);
+    ASSERT_EQ(plan.menu_after.size(), 3u) << shown;
+    ASSERT_FALSE(plan.program_copy.empty()) << shown;
+
+    auto menu = [] {
+        RegValue v;
+        return read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", v) ? v.data : "<none>";
+    };
+    auto groups = [] {
+        RegValue v;
+        return read_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", v) ? v.data : "<none>";
+    };
+    const std::set<std::string> at_first = paths_under(editor_);
+    RunResult first = run_agreeing(v1 + "\\SETUP.EXE");
+    EXPECT_EQ(menu(), macro_list_with(plan.menu_before)) << shown << first.transcript();
+    EXPECT_EQ(groups(), group_table_with(plan.groups_before)) << shown;
+
+    const std::set<std::string> before = paths_under(editor_);
+    RunResult update = run_agreeing(v2 + "\\SETUP.EXE");
+    ASSERT_FALSE(update.shown.empty()) << update.transcript();
+    EXPECT_NE(update.shown.back().text.find("完了しました"), std::string::npos) << update.transcript();
+    EXPECT_EQ(menu(), macro_list_with(plan.menu_after)) << shown << update.transcript();
+    EXPECT_EQ(groups(), group_table_with(plan.groups_after)) << shown;
+    std::map<int, std::uint32_t> recorded;
+    const std::string record = std::string(kRecordsKey) + "\\KitaYuki.Abc";
+    for (int n = 1; n <= 10; ++n) {
+        RegValue v;
+        if (read_value(HKEY_CURRENT_USER, record, std::to_string(n), v) && v.data.size() == 4)
+            std::memcpy(&recorded[n], v.data.data(), 4);
+    }
+    EXPECT_EQ(recorded, plan.recorded) << shown;
+    RegValue version;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, record, "MacroVersion", version));
+    ASSERT_EQ(version.data.size(), 4u);
+    std::uint32_t recorded_version;
+    std::memcpy(&recorded_version, version.data.data(), 4);
+    EXPECT_EQ(std::to_string(recorded_version), plan.version) << shown;
+
+    // What the update adds is what the plan makes and copies anew; what it
+    // replaces holds the new version, what it leaves the old one.
+    const std::set<std::string> updated = paths_under(editor_);
+    std::set<std::string> planned = plan.made;
+    planned.insert(plan.added.begin(), plan.added.end());
+    EXPECT_EQ(listed(added(updated, before)), listed(planned)) << shown << update.transcript();
+    EXPECT_EQ(plan.replaced.size(), 3u) << shown;  // A, and the two uninstall copies
+    for (const auto& path : plan.replaced) EXPECT_TRUE(before.count(path) && updated.count(path)) << to_utf8(path);
+    EXPECT_EQ(read_file(macro_ + "\\Abc\\A.MAC"), "A.MAC 2");
+    ASSERT_EQ(plan.left_by_update.size(), 2u) << shown;  // B and C
+    for (const auto& path : plan.left_by_update) EXPECT_TRUE(updated.count(path)) << to_utf8(path);
+
+    RunResult uninstall = run_agreeing(plan.program_copy);
+    const std::set<std::string> left = paths_under(editor_);
+    for (const auto& path : plan.removed) EXPECT_FALSE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+    std::set<std::string> stays = plan.kept;
+    for (const auto& folder : plan.emptied)
+        for (const auto& path : plan.kept)
+            if (path.rfind(folder + "\\", 0) == 0) stays.insert(folder);
+    EXPECT_EQ(listed(added(left, at_first)), listed(stays)) << shown << uninstall.transcript();
+    EXPECT_EQ(menu(), macro_list_with({})) << uninstall.transcript();
+    EXPECT_EQ(groups(), plan.group_cleared ? group_table_with({}) : group_table_with(plan.groups_after)) << shown;
 }
 
 }  // namespace
