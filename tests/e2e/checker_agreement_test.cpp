@@ -309,6 +309,35 @@ TEST_F(CheckerAgreement, TheGuidesExamplesCheckAsShown) {
     EXPECT_GE(examples, 8);
 }
 
+// The guide's recipe for renaming and dropping a macro shows the update plan
+// that ZMSCHECK.EXE prints for its two versions, from the line that starts
+// the update on.
+TEST_F(CheckerAgreement, TheGuidesUpdatePlanIsWhatTheCheckerPrints) {
+    if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
+    const std::string guide = read_file(rig_paths().sample + "\\..\\docs\\package-guide.md");
+    std::size_t recipe = guide.find("### 3.7 ");
+    ASSERT_NE(recipe, std::string::npos);
+    // The block that follows `fence` from `at` on, in code page 932.
+    auto block = [&](const std::string& fence, std::size_t& at) {
+        std::size_t begin = guide.find(fence, at);
+        if (begin == std::string::npos) return std::string();
+        begin += fence.size();
+        std::size_t end = guide.find("\n```", begin);
+        at = end + 4;
+        return narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
+    };
+    std::size_t at = recipe;
+    const std::string v1 = block("```ini\n", at), v2 = block("```ini\n", at), shown = block("```\n", at);
+    ASSERT_FALSE(v1.empty() || v2.empty() || shown.empty());
+    write_example(root_ + "\\v1", v1);
+    write_example(root_ + "\\v2", v2);
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /from:..\\v1\\SETUP.ZMS SETUP.ZMS", root_ + "\\v2");
+    ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    std::string printed = replaced(run.output, root_, "C:\\pkg");
+    printed = printed.substr(std::min(printed.find("\r\n更新 (") + 2, printed.size()));
+    EXPECT_EQ(to_utf8(printed), to_utf8(with_carriage_returns(shown)));
+}
+
 // Every test the developers' table of rules names is there.
 TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
     if (rig_paths().sample.empty()) GTEST_SKIP() << "no --sample given";
