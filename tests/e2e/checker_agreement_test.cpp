@@ -750,5 +750,65 @@ TEST_F(CheckerAgreement, TheUpdatePlanIsWhatTheUpdateAndTheUninstallAfterItDo) {
     EXPECT_EQ(groups(), plan.group_cleared ? group_table_with({}) : group_table_with(plan.groups_after)) << shown;
 }
 
+
+// Planned from the package file copy an install left, the update plan knows
+// the files the user kept at that install's overwrite question: they are
+// asked about again and stay the user's when kept, while a kept file of
+// the package's own is still the package's. A real update that keeps both,
+// and the uninstall after it, do as the plan says.
+TEST_F(CheckerAgreement, AnUpdatePlanFromTheInstalledCopyKnowsTheUsersFiles) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    const std::string body = "UnInstallInfoPath=\\macrodir\\Mine\\\r\n"
+                             "[Install Macros]\r\nFileName1=A.MAC\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Mine\\\r\n"
+                             "[Install Files]\r\nFileName1=my.ini\r\n[Make Directory]\r\n1=\\macrodir\\Mine\r\n"
+                             "[Group]\r\nInstallToMainGroup=yes\r\n";
+    const std::string head = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=M\r\nInternalName=KitaYuki.Mine\r\n";
+    std::string v1 = write_package("v1", head + "MacroVersion=1\r\n" + body);
+    std::string v2 = write_package("v2", head + "MacroVersion=2\r\n" + body);
+    for (const std::string& v : {v1, v2})
+        for (const char* f : {"A.MAC", "my.ini"}) write_file(v + "\\" + f, f);
+    const std::string settings = macro_ + "\\my.ini", macro = macro_ + "\\Mine\\A.MAC";
+    write_file(settings, "the user's settings");
+    auto keeping = [&](const std::string& folder) {
+        RunOptions o;
+        o.program = folder + "\\SETUP.EXE";
+        o.working_folder = folder;
+        RunResult r = run_program(o, [](const Shown& s, int index) {
+            return s.kind == Kind::overwrite ? click(IDNO) : agree_to_everything(s, index);
+        });
+        EXPECT_FALSE(r.timed_out) << r.transcript();
+        return r;
+    };
+    RunResult first = keeping(v1);
+    ASSERT_TRUE(file_exists(macro)) << first.transcript();
+    ASSERT_EQ(read_file(settings), "the user's settings") << first.transcript();
+
+    auto plan_from = [&](const std::string& old_zms) {
+        return run_console("\"" + rig_paths().zmscheck + "\" /plan /from:\"" + old_zms + "\" /editor:\"" + editor_ +
+                           "\" /macro:\"" + macro_ + "\" \"" + v2 + "\\SETUP.ZMS\"").output;
+    };
+    const std::string asks = "  上書きを尋ねる (前の版で利用者のﾌｧｲﾙ。上書きしなければ利用者のﾌｧｲﾙのまま): ";
+    const std::string replaces = "  置き換え (上書きを尋ねます): ";
+    const std::string from_copy = plan_from(macro_ + "\\Mine\\SETUP.ZMS");
+    EXPECT_NE(from_copy.find(asks + v2 + "\\my.ini → " + settings + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find(replaces + v2 + "\\A.MAC → " + macro + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find("  削除: " + settings + " (更新で上書きしなかったときは利用者のﾌｧｲﾙとして残す)\r\n"),
+              std::string::npos)
+        << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find("  削除: " + macro + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    // The package folder's own description knows nothing of the user's files.
+    const std::string from_source = plan_from(v1 + "\\SETUP.ZMS");
+    EXPECT_NE(from_source.find(replaces + v2 + "\\my.ini → " + settings + "\r\n"), std::string::npos)
+        << to_utf8(from_source);
+
+    RunResult update = keeping(v2);
+    ASSERT_FALSE(update.shown.empty()) << update.transcript();
+    EXPECT_NE(update.shown.back().text.find("完了しました"), std::string::npos) << update.transcript();
+    RunResult uninstall = run_agreeing(macro_ + "\\Mine\\SETUP.EXE");
+    EXPECT_FALSE(file_exists(macro)) << uninstall.transcript();
+    EXPECT_EQ(read_file(settings), "the user's settings") << uninstall.transcript();
+}
+
 }  // namespace
 }  // namespace e2e
