@@ -240,7 +240,6 @@ void plan_uninstall(const Plan& p) {
     p.say({"  残す: ", p.program_copy, " (利用者が手で削除します)"});
 }
 
-
 // The menu entries of a version's macros, as the menu holds them.
 struct VersionEntries {
     char paths[kMaxEntries][kPathBuffer];
