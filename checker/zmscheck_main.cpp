@@ -60,7 +60,11 @@ constexpr char kUsage[] =
     "\r\n"
     "ZMSCHECK.EXE /plan [/editor:ﾌｫﾙﾀﾞ] [/macro:ﾌｫﾙﾀﾞ] [SETUP.ZMS のﾊﾟｽ]\r\n"
     "  ｲﾝｽﾄｰﾙが作るﾌｫﾙﾀﾞ、ｺﾋﾟｰ、ﾒﾆｭｰ、ｱﾝｲﾝｽﾄｰﾙ情報、開くﾌｧｲﾙと、ｱﾝｲﾝｽﾄｰﾙが削除するもの・残すものを\r\n"
-    "  順に示します。ﾌｫﾙﾀﾞを省くと C:\\Program Files\\Zentrope とその MACRO を仮定します。\r\n";
+    "  順に示します。ﾌｫﾙﾀﾞを省くと C:\\Program Files\\Zentrope とその MACRO を仮定します。\r\n"
+    "\r\n"
+    "ZMSCHECK.EXE /plan /from:前の版の SETUP.ZMS [/editor:ﾌｫﾙﾀﾞ] [/macro:ﾌｫﾙﾀﾞ] [SETUP.ZMS のﾊﾟｽ]\r\n"
+    "  前の版から更新するときに、置き換えるﾌｧｲﾙと加えるﾌｧｲﾙ、更新の前と後のﾒﾆｭｰ (空のﾒﾆｭｰに前の版を\r\n"
+    "  ｲﾝｽﾄｰﾙしたとして)、記録、更新のあとのｱﾝｲﾝｽﾄｰﾙが削除するもの・残すものを順に示します。\r\n";
 
 void print_plan_line(const char* line, void*) {
     platform::write_standard_output(line);
@@ -108,7 +112,7 @@ int main() {
     // the file is what stands inside them, whatever follows.
     char unquoted[kPathBuffer] = "";
     bool plan = false;
-    char editor[kPathBuffer] = "", macro[kPathBuffer] = "";
+    char editor[kPathBuffer] = "", macro[kPathBuffer] = "", from[kPathBuffer] = "";
     char word[kPathBuffer];
     if (parameter[0] != '/' || asks_for_usage(parameter)) {
         // A path alone, as before: quoted, or everything up to trailing blanks.
@@ -129,6 +133,8 @@ int main() {
                 copy_text(editor, word + 8);
             else if (starts_with_option(word, "/macro:"))
                 copy_text(macro, word + 7);
+            else if (starts_with_option(word, "/from:") && word[6])
+                copy_text(from, word + 6);
             else if (asks_for_usage(word) || word[0] == '/') {
                 platform::write_standard_output(kUsage);
                 return 2;
@@ -152,7 +158,21 @@ int main() {
         if (ends_with_backslash(editor)) editor[text_length(editor) - 1] = '\0';
         if (!macro[0]) join_texts(macro, {editor, "\\MACRO"});
         if (ends_with_backslash(macro)) macro[text_length(macro) - 1] = '\0';
-        if (zmscheck::write_install_plan(path, {editor, macro, given}, print_plan_line, nullptr)) return 0;
+        if (from[0]) {
+            char old_path[kPathBuffer];
+            if (platform::get_full_path_name(from, old_path, sizeof old_path) == 0) copy_text(old_path, from);
+            zmscheck::UpdatePlan written =
+                zmscheck::write_update_plan(old_path, path, {editor, macro, given}, print_plan_line, nullptr);
+            if (written == zmscheck::UpdatePlan::written) return 0;
+            if (written == zmscheck::UpdatePlan::old_not_a_package) {
+                char text[kPathBuffer + 80];
+                join_texts(text, {old_path, ": 前の版のﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙ (.ZMS) がありません。\r\n"});
+                platform::write_standard_output(text);
+                return 2;
+            }
+        } else if (zmscheck::write_install_plan(path, {editor, macro, given}, print_plan_line, nullptr)) {
+            return 0;
+        }
     }
     zmscheck::Counts counts = zmscheck::check_package_file(path, print_finding, path);
     char errors[kDecimalBuffer], warnings[kDecimalBuffer], notes[kDecimalBuffer];

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -307,6 +309,35 @@ TEST_F(CheckerAgreement, TheGuidesExamplesCheckAsShown) {
     EXPECT_GE(examples, 8);
 }
 
+// The guide's recipe for renaming and dropping a macro shows the update plan
+// that ZMSCHECK.EXE prints for its two versions, from the line that starts
+// the update on.
+TEST_F(CheckerAgreement, TheGuidesUpdatePlanIsWhatTheCheckerPrints) {
+    if (rig_paths().zmscheck.empty() || rig_paths().sample.empty()) GTEST_SKIP() << "no --zmscheck or --sample given";
+    const std::string guide = read_file(rig_paths().sample + "\\..\\docs\\package-guide.md");
+    std::size_t recipe = guide.find("### 3.7 ");
+    ASSERT_NE(recipe, std::string::npos);
+    // The block that follows `fence` from `at` on, in code page 932.
+    auto block = [&](const std::string& fence, std::size_t& at) {
+        std::size_t begin = guide.find(fence, at);
+        if (begin == std::string::npos) return std::string();
+        begin += fence.size();
+        std::size_t end = guide.find("\n```", begin);
+        at = end + 4;
+        return narrow(from_utf8(guide.substr(begin, end + 1 - begin)));
+    };
+    std::size_t at = recipe;
+    const std::string v1 = block("```ini\n", at), v2 = block("```ini\n", at), shown = block("```\n", at);
+    ASSERT_FALSE(v1.empty() || v2.empty() || shown.empty());
+    write_example(root_ + "\\v1", v1);
+    write_example(root_ + "\\v2", v2);
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /from:..\\v1\\SETUP.ZMS SETUP.ZMS", root_ + "\\v2");
+    ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    std::string printed = replaced(run.output, root_, "C:\\pkg");
+    printed = printed.substr(std::min(printed.find("\r\n更新 (") + 2, printed.size()));
+    EXPECT_EQ(to_utf8(printed), to_utf8(with_carriage_returns(shown)));
+}
+
 // Every test the developers' table of rules names is there.
 TEST_F(CheckerAgreement, TheRulesTableNamesRealTests) {
     if (rig_paths().sample.empty()) GTEST_SKIP() << "no --sample given";
@@ -554,6 +585,229 @@ TEST_F(CheckerAgreement, ThePlanRemovesTheMenuEntriesBeforeAskingAboutTheFiles) 
     ASSERT_TRUE(read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", menu));
     EXPECT_EQ(menu.data.find(std::string("m1.mac") + '\0' + "M1"), std::string::npos);
     EXPECT_TRUE(file_exists(macro_ + "\\m1.mac"));
+}
+
+
+// What ZMSCHECK.EXE /plan /from: says of an update, by kind of line.
+struct UpdateSaid {
+    using Menu = std::map<int, std::pair<std::string, std::string>>;  // slot: path, title
+    Menu menu_before, menu_after;
+    std::map<int, std::string> groups_before, groups_after, *groups = nullptr;
+    std::map<int, std::uint32_t> recorded;
+    std::string version, program_copy;
+    std::set<std::string> made, replaced, added, left_by_update, removed, kept, emptied;
+    bool group_cleared = false;
+};
+
+UpdateSaid read_update_plan(const std::string& output) {
+    UpdateSaid said;
+    UpdateSaid::Menu* menu = nullptr;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find("\r\n", begin);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(begin, end - begin);
+        begin = end + 2;
+        auto after = [&](const std::string& head, std::string& rest) {
+            if (line.rfind(head, 0) != 0) return false;
+            rest = line.substr(head.size());
+            return true;
+        };
+        auto target = [](const std::string& copy) {
+            const std::string arrow = " → ";
+            return lower_ascii(copy.substr(copy.find(arrow) + arrow.size()));
+        };
+        std::string rest;
+        if (after("  ﾒﾆｭｰ (更新の前", rest)) menu = &said.menu_before, said.groups = &said.groups_before;
+        else if (after("  ﾒﾆｭｰ (更新の後", rest)) menu = &said.menu_after, said.groups = &said.groups_after;
+        else if (after("    ｽﾛｯﾄ ", rest) && menu) {
+            // "11 (ｸﾞﾙｰﾌﾟ 1「name」): 「title」 (path)"
+            const std::string group = "(ｸﾞﾙｰﾌﾟ ", open = "「", close = "」", title = "): 「", path = "」 (";
+            int slot = std::stoi(rest);
+            std::size_t group_at = rest.find(group);
+            std::size_t title_at = rest.find(title) + title.size();
+            if (group_at != std::string::npos && group_at < title_at) {
+                std::size_t name_at = rest.find(open, group_at) + open.size();
+                (*said.groups)[std::stoi(rest.substr(group_at + group.size()))] =
+                    rest.substr(name_at, rest.find(close + title, name_at) - name_at);
+            }
+            std::size_t path_at = rest.rfind(path);
+            (*menu)[slot] = {rest.substr(path_at + path.size(), rest.size() - path_at - path.size() - 1),
+                             rest.substr(title_at, path_at - title_at)};
+        } else if (after("  記録: ﾏｸﾛ ", rest))
+            said.recorded[std::stoi(rest)] = std::uint32_t(std::stoul(rest.substr(rest.find("→ ｽﾛｯﾄ ") + std::string("→ ｽﾛｯﾄ ").size())));
+        else if (after("  記録: MacroVersion ", rest)) said.version = rest;
+        else if (after("  ﾌｫﾙﾀﾞを作る: ", rest)) said.made.insert(lower_ascii(rest));
+        else if (after("  置き換え (上書きを尋ねます): ", rest)) said.replaced.insert(target(rest));
+        else if (after("  ｱﾝｲﾝｽﾄｰﾙ用にｺﾋﾟｰ: ", rest)) said.replaced.insert(lower_ascii(rest));
+        else if (after("  ｺﾋﾟｰ: ", rest)) said.added.insert(target(rest));
+        else if (after("  そのまま残る (新しい版にない): ", rest)) said.left_by_update.insert(lower_ascii(rest));
+        else if (after("  ｸﾞﾙｰﾌﾟ名を消す: ", rest)) said.group_cleared = true;
+        else if (after("  削除: ", rest)) said.removed.insert(lower_ascii(rest));
+        else if (after("  空なら削除: ", rest)) said.emptied.insert(lower_ascii(rest));
+        else if (after("  残す (新しい版が挙げていない前の版のﾌｧｲﾙ): ", rest)) said.kept.insert(lower_ascii(rest));
+        else if (after("  残す: ", rest)) {
+            std::size_t note = rest.find(" (");
+            if (note != std::string::npos) said.program_copy = rest = rest.substr(0, note);
+            said.kept.insert(lower_ascii(rest));
+        }
+    }
+    return said;
+}
+
+// The update plan is what a real update then does, and the uninstall after
+// it: version 1 puts A, B and C into a group; version 2 keeps A, renames B
+// to B2, drops C, adds D, makes a folder more, keeps a settings file and
+// lists B to go at the uninstall. Menu, group names, record and files are
+// compared with what SETUP.EXE left.
+TEST_F(CheckerAgreement, TheUpdatePlanIsWhatTheUpdateAndTheUninstallAfterItDo) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    const std::string head = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=ABC\r\nInternalName=KitaYuki.Abc\r\n"
+                             "UnInstallInfoPath=\\macrodir\\Abc\\\r\n";
+    auto macros = [](const std::vector<std::string>& names) {
+        std::string section = "[Install Macros]\r\n";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::string n = std::to_string(i + 1);
+            section += "FileName" + n + "=" + names[i] + ".MAC\r\nMacroTitle" + n + "=ﾏｸﾛ" + names[i] + "\r\nPath" + n +
+                       "=\\macrodir\\Abc\\\r\n";
+        }
+        return section;
+    };
+    std::string v1 = write_package("v1", head + "MacroVersion=1\r\n" + macros({"A", "B", "C"}) +
+                                             "[Make Directory]\r\n1=\\macrodir\\Abc\r\n[Group]\r\nGroupName=ABC\r\n");
+    std::string v2 = write_package(
+        "v2", head + "MacroVersion=2\r\n" + macros({"A", "B2", "D"}) +
+                  "[Install Files]\r\nFileName1=abc.ini\r\nPath1=\\macrodir\\Abc\\conf\\\r\nUnInstallOption1=1\r\n"
+                  "[UnInstall Files]\r\nFileName1=B.MAC\r\nPath1=\\macrodir\\Abc\\\r\n"
+                  "[Make Directory]\r\n1=\\macrodir\\Abc\r\n2=\\macrodir\\Abc\\conf\r\n[Group]\r\nGroupName=ABC 2\r\n");
+    for (const char* f : {"A.MAC", "B.MAC", "C.MAC"}) write_file(v1 + "\\" + f, std::string(f) + " 1");
+    for (const char* f : {"A.MAC", "B2.MAC", "D.MAC", "abc.ini"}) write_file(v2 + "\\" + f, std::string(f) + " 2");
+
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /from:\"" + v1 + "\\SETUP.ZMS\" /editor:\"" +
+                                 editor_ + "\" /macro:\"" + macro_ + "\" \"" + v2 + "\\SETUP.ZMS\"");
+    ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    const std::string shown = to_utf8(run.output);
+    UpdateSaid plan = read_update_plan(run.output);
+    ASSERT_EQ(plan.menu_after.size(), 3u) << shown;
+    ASSERT_FALSE(plan.program_copy.empty()) << shown;
+
+    auto menu = [] {
+        RegValue v;
+        return read_value(HKEY_CURRENT_USER, kAssignKey, "Amacro", v) ? v.data : "<none>";
+    };
+    auto groups = [] {
+        RegValue v;
+        return read_value(HKEY_CURRENT_USER, kAssignKey, "MacroGroup", v) ? v.data : "<none>";
+    };
+    const std::set<std::string> at_first = paths_under(editor_);
+    RunResult first = run_agreeing(v1 + "\\SETUP.EXE");
+    EXPECT_EQ(menu(), macro_list_with(plan.menu_before)) << shown << first.transcript();
+    EXPECT_EQ(groups(), group_table_with(plan.groups_before)) << shown;
+
+    const std::set<std::string> before = paths_under(editor_);
+    RunResult update = run_agreeing(v2 + "\\SETUP.EXE");
+    ASSERT_FALSE(update.shown.empty()) << update.transcript();
+    EXPECT_NE(update.shown.back().text.find("完了しました"), std::string::npos) << update.transcript();
+    EXPECT_EQ(menu(), macro_list_with(plan.menu_after)) << shown << update.transcript();
+    EXPECT_EQ(groups(), group_table_with(plan.groups_after)) << shown;
+    std::map<int, std::uint32_t> recorded;
+    const std::string record = std::string(kRecordsKey) + "\\KitaYuki.Abc";
+    for (int n = 1; n <= 10; ++n) {
+        RegValue v;
+        if (read_value(HKEY_CURRENT_USER, record, std::to_string(n), v) && v.data.size() == 4)
+            std::memcpy(&recorded[n], v.data.data(), 4);
+    }
+    EXPECT_EQ(recorded, plan.recorded) << shown;
+    RegValue version;
+    ASSERT_TRUE(read_value(HKEY_CURRENT_USER, record, "MacroVersion", version));
+    ASSERT_EQ(version.data.size(), 4u);
+    std::uint32_t recorded_version;
+    std::memcpy(&recorded_version, version.data.data(), 4);
+    EXPECT_EQ(std::to_string(recorded_version), plan.version) << shown;
+
+    // What the update adds is what the plan makes and copies anew; what it
+    // replaces holds the new version, what it leaves the old one.
+    const std::set<std::string> updated = paths_under(editor_);
+    std::set<std::string> planned = plan.made;
+    planned.insert(plan.added.begin(), plan.added.end());
+    EXPECT_EQ(listed(added(updated, before)), listed(planned)) << shown << update.transcript();
+    EXPECT_EQ(plan.replaced.size(), 3u) << shown;  // A, and the two uninstall copies
+    for (const auto& path : plan.replaced) EXPECT_TRUE(before.count(path) && updated.count(path)) << to_utf8(path);
+    EXPECT_EQ(read_file(macro_ + "\\Abc\\A.MAC"), "A.MAC 2");
+    ASSERT_EQ(plan.left_by_update.size(), 2u) << shown;  // B and C
+    for (const auto& path : plan.left_by_update) EXPECT_TRUE(updated.count(path)) << to_utf8(path);
+
+    RunResult uninstall = run_agreeing(plan.program_copy);
+    const std::set<std::string> left = paths_under(editor_);
+    for (const auto& path : plan.removed) EXPECT_FALSE(left.count(path)) << to_utf8(path) << uninstall.transcript();
+    std::set<std::string> stays = plan.kept;
+    for (const auto& folder : plan.emptied)
+        for (const auto& path : plan.kept)
+            if (path.rfind(folder + "\\", 0) == 0) stays.insert(folder);
+    EXPECT_EQ(listed(added(left, at_first)), listed(stays)) << shown << uninstall.transcript();
+    EXPECT_EQ(menu(), macro_list_with({})) << uninstall.transcript();
+    EXPECT_EQ(groups(), plan.group_cleared ? group_table_with({}) : group_table_with(plan.groups_after)) << shown;
+}
+
+
+// Planned from the package file copy an install left, the update plan knows
+// the files the user kept at that install's overwrite question: they are
+// asked about again and stay the user's when kept, while a kept file of
+// the package's own is still the package's. A real update that keeps both,
+// and the uninstall after it, do as the plan says.
+TEST_F(CheckerAgreement, AnUpdatePlanFromTheInstalledCopyKnowsTheUsersFiles) {
+    if (rig_paths().zmscheck.empty()) GTEST_SKIP() << "no --zmscheck given";
+    install_editor_with_macro_folder(macro_);
+    const std::string body = "UnInstallInfoPath=\\macrodir\\Mine\\\r\n"
+                             "[Install Macros]\r\nFileName1=A.MAC\r\nMacroTitle1=A\r\nPath1=\\macrodir\\Mine\\\r\n"
+                             "[Install Files]\r\nFileName1=my.ini\r\n[Make Directory]\r\n1=\\macrodir\\Mine\r\n"
+                             "[Group]\r\nInstallToMainGroup=yes\r\n";
+    const std::string head = "[Zentrope Macro Setup]\r\nSetupVersion=30\r\nSetupName=M\r\nInternalName=KitaYuki.Mine\r\n";
+    std::string v1 = write_package("v1", head + "MacroVersion=1\r\n" + body);
+    std::string v2 = write_package("v2", head + "MacroVersion=2\r\n" + body);
+    for (const std::string& v : {v1, v2})
+        for (const char* f : {"A.MAC", "my.ini"}) write_file(v + "\\" + f, f);
+    const std::string settings = macro_ + "\\my.ini", macro = macro_ + "\\Mine\\A.MAC";
+    write_file(settings, "the user's settings");
+    auto keeping = [&](const std::string& folder) {
+        RunOptions o;
+        o.program = folder + "\\SETUP.EXE";
+        o.working_folder = folder;
+        RunResult r = run_program(o, [](const Shown& s, int index) {
+            return s.kind == Kind::overwrite ? click(IDNO) : agree_to_everything(s, index);
+        });
+        EXPECT_FALSE(r.timed_out) << r.transcript();
+        return r;
+    };
+    RunResult first = keeping(v1);
+    ASSERT_TRUE(file_exists(macro)) << first.transcript();
+    ASSERT_EQ(read_file(settings), "the user's settings") << first.transcript();
+
+    auto plan_from = [&](const std::string& old_zms) {
+        return run_console("\"" + rig_paths().zmscheck + "\" /plan /from:\"" + old_zms + "\" /editor:\"" + editor_ +
+                           "\" /macro:\"" + macro_ + "\" \"" + v2 + "\\SETUP.ZMS\"").output;
+    };
+    const std::string asks = "  上書きを尋ねる (前の版で利用者のﾌｧｲﾙ。上書きしなければ利用者のﾌｧｲﾙのまま): ";
+    const std::string replaces = "  置き換え (上書きを尋ねます): ";
+    const std::string from_copy = plan_from(macro_ + "\\Mine\\SETUP.ZMS");
+    EXPECT_NE(from_copy.find(asks + v2 + "\\my.ini → " + settings + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find(replaces + v2 + "\\A.MAC → " + macro + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find("  削除: " + settings + " (更新で上書きしなかったときは利用者のﾌｧｲﾙとして残す)\r\n"),
+              std::string::npos)
+        << to_utf8(from_copy);
+    EXPECT_NE(from_copy.find("  削除: " + macro + "\r\n"), std::string::npos) << to_utf8(from_copy);
+    // The package folder's own description knows nothing of the user's files.
+    const std::string from_source = plan_from(v1 + "\\SETUP.ZMS");
+    EXPECT_NE(from_source.find(replaces + v2 + "\\my.ini → " + settings + "\r\n"), std::string::npos)
+        << to_utf8(from_source);
+
+    RunResult update = keeping(v2);
+    ASSERT_FALSE(update.shown.empty()) << update.transcript();
+    EXPECT_NE(update.shown.back().text.find("完了しました"), std::string::npos) << update.transcript();
+    RunResult uninstall = run_agreeing(macro_ + "\\Mine\\SETUP.EXE");
+    EXPECT_FALSE(file_exists(macro)) << uninstall.transcript();
+    EXPECT_EQ(read_file(settings), "the user's settings") << uninstall.transcript();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker/package_checks.h"
+#include "checker/plan_report.h"
 #include "package/package.h"
 #include "tests/common/console_run.h"
 
@@ -590,6 +591,58 @@ TEST(ZmsCheck, ProgramPrintsItsUsage) {
         EXPECT_NE(run.output.find("使い方: ZMSCHECK.EXE [SETUP.ZMS のﾊﾟｽ]"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("終了ｺｰﾄﾞ: 0 問題なし、1 警告か注意だけ、2 ｴﾗｰあり"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("見つかりません"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("ZMSCHECK.EXE /plan /from:前の版の SETUP.ZMS"), std::string::npos) << run.output;
+    }
+    // An update plan from a version that is not there says so, and plans nothing.
+    std::string package = write_package("update-from-nothing", kHead + kMacros + kGroup);
+    ConsoleRun run = run_console("\"" + std::string(exe) + "\" /plan /from:C:\\zmscheck\\none\\SETUP.ZMS \"" +
+                                 package + "\"", empty);
+    EXPECT_EQ(int(run.exit_code), 2) << run.output;
+    EXPECT_NE(run.output.find("C:\\zmscheck\\none\\SETUP.ZMS: 前の版のﾊﾟｯｹｰｼﾞ記述ﾌｧｲﾙ (.ZMS) がありません。"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("更新"), std::string::npos) << run.output;
+}
+
+void collect_line(const char* line, void* context) {
+    *static_cast<std::string*>(context) += std::string(line) + "\n";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Two package files that SETUP.EXE would not take for an update of one by
+// the other: the plan says what happens instead, and plans no copy.
+TEST(ZmsCheck, AnUpdatePlanSaysWhenTheRunIsNoUpdate) {
+    const std::string version_2 = replaced(kHead, "MacroVersion=1", "MacroVersion=2");
+    const std::string old_zms = write_package("update-old", version_2 + kMacros + kGroup);
+    const std::string version_3 = replaced(kHead, "MacroVersion=1", "MacroVersion=3");
+    struct Case {
+        const char* name;
+        std::string head;
+        const char* said;
+    } cases[] = {
+        {"same-version", version_2, "更新ではなくｱﾝｲﾝｽﾄｰﾙになります"},
+        {"older", kHead, "SETUP.EXE は更新を断ります"},
+        {"no-version", replaced(kHead, "MacroVersion=1", "MacroVersion=x"), "0 か数でない"},
+        {"other-name", replaced(version_3, "KitaYuki.Checked", "KitaYuki.Other"), "別のﾊﾟｯｹｰｼﾞとして初めてｲﾝｽﾄｰﾙされます"},
+        {"other-folder", replaced(version_3, "\\macrodir\\Checked\\", "\\macrodir\\Moved\\"),
+         "前の版の SETUP.ZMS のｺﾋﾟｰが見つからず"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string package = write_package(std::string("update-") + c.name, c.head + kMacros + kGroup);
+        std::string said;
+        EXPECT_EQ(zmscheck::write_update_plan(old_zms.c_str(), package.c_str(),
+                                              {"C:\\Program Files\\Zentrope", "C:\\Program Files\\Zentrope\\MACRO", false},
+                                              collect_line, &said),
+                  zmscheck::UpdatePlan::written);
+        EXPECT_NE(said.find("更新になりません: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("ｺﾋﾟｰ: "), std::string::npos) << said;
     }
 }
 
