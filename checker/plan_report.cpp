@@ -50,20 +50,8 @@ struct Plan {
 // True when the old version's copy lists `target` among the entries of the
 // user's (`users`) or of its own, compared as SETUP.EXE compares them.
 bool old_lists(const Plan& p, bool users, const char* target) {
-    bool listed = false;
-    char old_folder[kPathBuffer];
-    p.old.read_folder(old_folder);
-    for (const char* section : {kSectionInstallMacros, kSectionInstallFiles}) {
-        std::uint16_t theirs = section == kSectionInstallMacros ? p.old_users.macros : p.old_users.files;
-        int n = 0;
-        walk_copied_entries(p.old.section(section), old_folder, p.sources(), [&](const CopiedEntry& entry) {
-            bool user_entry = ((theirs >> n++) & 1u) != 0;
-            listed = user_entry == users && entry.target.usable() && same_path_text(entry.target.path, target);
-            return !listed;
-        });
-        if (listed) return true;
-    }
-    return false;
+    return copy_lists_target(p.old, p.old_users, users ? EntryOwner::users : EntryOwner::package,
+                             p.sources(), target);
 }
 
 void plan_heading(const Plan& p, const PlanFolders& folders) {

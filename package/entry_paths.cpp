@@ -1,5 +1,6 @@
 #include "package/entry_paths.h"
 
+#include "package/package.h"
 #include "package/package_file.h"
 #include "package/path_rules.h"
 #include "package/section_reader.h"
@@ -59,6 +60,26 @@ bool names_one_file(const char* a, const char* b) {
     unsigned long length_b = platform::get_short_path_name(b, short_b, sizeof short_b);
     if (length_b == 0 || length_b >= sizeof short_b) return false;
     return same_path_text(short_a, short_b);
+}
+
+bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
+                       const FolderSources& folders, const char* target) {
+    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
+        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
+        if (owner == EntryOwner::users && theirs == 0) continue;
+        const SectionReader entries = copy.section(name);
+        int count = count_entries(entries);
+        for (int n = 1; n <= count; ++n) {
+            if (((theirs >> (n - 1)) & 1u) != (owner == EntryOwner::users ? 1u : 0u)) continue;
+            EntryKeys keys = entry_keys(std::uint32_t(n));
+            char listed[kPathBuffer];
+            if (resolve_target_path(entries, keys.file, keys.path, listed) ==
+                    EntryStatus::resolved &&
+                expand_in_macro_folder(listed, folders) && same_path_text(listed, target))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace setup

@@ -50,4 +50,14 @@ inline bool expand_tokens_only(char (&path)[kPathBuffer], const FolderSources& f
 // slow folder search, is made only when `b` exists.
 bool names_one_file(const char* a, const char* b);
 
+class Package;
+struct UsersEntries;
+// Whose entries of a package file copy to look among: the user's (kept at
+// the overwrite question, or the source itself) or the package's own.
+enum class EntryOwner { users, package };
+// True when one of `owner`'s entries of `copy` (whose entries are the
+// user's as `users` says) has its file at `target`.
+bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
+                       const FolderSources& folders, const char* target);
+
 }  // namespace setup

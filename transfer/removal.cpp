@@ -19,30 +19,6 @@ bool still_there(unsigned long error) {
     return error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
 }
 
-}  // namespace
-
-bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
-                       const FolderSources& folders, const char* target) {
-    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
-        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
-        if (owner == EntryOwner::users && theirs == 0) continue;
-        const SectionReader entries = copy.section(name);
-        int count = count_entries(entries);
-        for (int n = 1; n <= count; ++n) {
-            if (((theirs >> (n - 1)) & 1u) != (owner == EntryOwner::users ? 1u : 0u)) continue;
-            EntryKeys keys = entry_keys(std::uint32_t(n));
-            char listed[kPathBuffer];
-            if (resolve_target_path(entries, keys.file, keys.path, listed) ==
-                    EntryStatus::resolved &&
-                expand_in_macro_folder(listed, folders) && same_path_text(listed, target))
-                return true;
-        }
-    }
-    return false;
-}
-
-namespace {
-
 // The removal walk's visitor: deletes the file of each entry that goes, or
 // only names it when listing. A file that is the user's, or that another
 // package lists too, stays.

@@ -7,15 +7,6 @@
 namespace setup {
 
 class Package;
-struct UsersEntries;
-
-// Whose entries of a package file copy to look among: the user's (kept at
-// the overwrite question, or the source itself) or the package's own.
-enum class EntryOwner { users, package };
-// True when one of `owner`'s entries of `copy` (whose entries are the
-// user's as `users` says) has its file at `target`.
-bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
-                       const FolderSources& folders, const char* target);
 
 // What an uninstall meant to remove and could not (a file held open by
 // another program, say), or, for a listing, what is still there: one path a
