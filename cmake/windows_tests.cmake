@@ -150,8 +150,11 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # font: paths shortened, lists of files with their folder once and cut
 # short), the notice after a cancelled copy that says what stays and how to
 # go on, the overwrite question placed beside the progress window, and the
-# texts reworded to read as the rest.
-set(SETUP_SIZE_LIMIT 92672)
+# texts reworded to read as the rest. Then 5,632 bytes for runs without a
+# person: the switches, the quiet answers, the exit codes told by the
+# messages, the log of decisions and changes, and the quiet uninstall
+# command in the list's entry.
+set(SETUP_SIZE_LIMIT 98304)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)
@@ -176,11 +179,13 @@ set_tests_properties(gtest_filter_reaches PROPERTIES
 # the change hook (platform/change_hook.h): the system calls that change them
 # appear only in the platform files whose calls tell it, besides the two that
 # change nothing the hook would name (standard output, the write-access probe).
+# The run's log (platform/win32/run_log.cpp) writes no change of the machine
+# and is not told to the hook.
 add_test(NAME changes_through_hook WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMAND bash -c [=[
 calls='(CopyFile|CopyFileEx|MoveFile|MoveFileEx|MoveFileWithProgress|ReplaceFile|DeleteFile|CreateDirectory|CreateDirectoryEx|RemoveDirectory|SetFileAttributes|SetFileTime|SetEndOfFile|WriteFile|CreateFile|WritePrivateProfileString|WritePrivateProfileSection|WriteProfileString|RegSetValue|RegSetValueEx|RegCreateKey|RegCreateKeyEx|RegDeleteKey|RegDeleteKeyEx|RegDeleteValue|RegDeleteTree|SHFileOperation)[AW]?'
 if grep -rnwE "$calls" base driver package registration transfer ui checker platform |
     grep -vE '^[^:]+:[0-9]+:\s*//' |
-    grep -vE '^platform/win32/(files|registry|profile|cut_points)\.cpp:' |
+    grep -vE '^platform/win32/(files|registry|profile|cut_points|run_log)\.cpp:' |
     grep -vE '^platform/win32/console\.cpp:.*WriteFile\(GetStdHandle|^platform/win32/folder_access\.cpp:.*CreateFileA\(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW'
 then
     echo "changing calls outside the change hook's files (platform/change_hook.h)"

@@ -18,6 +18,7 @@
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -241,6 +242,30 @@ bool was_package_file(const SetupContext& context, const FolderSources& folders,
         }
     }
     return false;
+}
+
+// The quiet run's overwrite rule: a file the package wrote (the copy it
+// replaces lists it, not as the user's) and that was not written after that
+// copy, which every install writes last. Any other file is kept.
+struct PassFolders {
+    const SetupContext* context;
+    const FolderSources* folders;
+};
+
+bool later(const platform::FileStamp& a, const platform::FileStamp& b) {
+    const int at[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int bt[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    for (int k = 0; k < 6; ++k)
+        if (at[k] != bt[k]) return at[k] > bt[k];
+    return false;
+}
+
+bool unchanged_package_file(const char* target, const void* pass) {
+    const auto& p = *static_cast<const PassFolders*>(pass);
+    platform::FileStamp file, copy;
+    return was_package_file(*p.context, *p.folders, target) &&
+           platform::read_file_stamp(target, file) &&
+           platform::read_file_stamp(p.context->package_copy_path, copy) && !later(file, copy);
 }
 
 // A file the copy did not write (kept, or the source itself) is the user's,
@@ -490,6 +515,10 @@ void install_package(SetupContext& context, const FolderSources& folders) {
         return close_install_record(record);
     }
 
+    const PassFolders pass{&context, &folders};
+    context.unattended.unchanged_package_file = unchanged_package_file;
+    context.unattended.package_file_context = &pass;
+
     int macro_count = context.macro_count;
     int file_count = Package(context.package_path).count_entries(kSectionInstallFiles);
     int total = std::uint16_t(macro_count + file_count);
@@ -540,7 +569,8 @@ void install_package(SetupContext& context, const FolderSources& folders) {
 
     if (context.per_user_macro_folder) show_per_user_macro_folder(context, macros_copied);
     show_completion(context);
-    launch_after_install(context, folders);
+    // Quiet, nothing is opened that a person would have to close.
+    if (!run_is_quiet()) launch_after_install(context, folders);
 }
 
 }  // namespace setup
