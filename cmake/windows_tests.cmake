@@ -110,6 +110,11 @@ add_dependencies(e2e_tests setup_cut)
 add_test(NAME e2e_cut_points COMMAND e2e_tests)
 set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 300
     ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints.*")
+# The guide's logon script, run as written for two Wine users (a prefix
+# each, sharing the editor's folder and the package's share).
+add_test(NAME logon_script COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/logon_script.sh
+    ${CMAKE_BINARY_DIR})
+set_tests_properties(logon_script PROPERTIES TIMEOUT 120)
 # The full-disk scenarios, on a small file system mounted for them.
 add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
     $<TARGET_FILE:e2e_tests>)

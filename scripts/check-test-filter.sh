@@ -27,7 +27,7 @@ for test in json.load(sys.stdin)["tests"]:
 gtest_entries="wine_unit_tests wine_platform_tests e2e_tests e2e_cut_points e2e_full_disk
     e2e_unprivileged display_scales signed_programs_run"
 other_entries="native fuzz product_size layering map_names_exist gtest_filter_reaches
-    version_named_alike sign_programs release_reproducible changes_through_hook"
+    version_named_alike sign_programs release_reproducible changes_through_hook logon_script"
 
 # shown LIST: how many tests, and the first few.
 shown() {
