@@ -155,11 +155,11 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # font: paths shortened, lists of files with their folder once and cut
 # short), the notice after a cancelled copy that says what stays and how to
 # go on, the overwrite question placed beside the progress window, and the
-# texts reworded to read as the rest. Then 5,632 bytes for runs without a
+# texts reworded to read as the rest. Then 6,144 bytes for runs without a
 # person: the switches, the quiet answers, the exit codes told by the
 # messages, the log of decisions and changes, and the quiet uninstall
 # command in the list's entry.
-set(SETUP_SIZE_LIMIT 98304)
+set(SETUP_SIZE_LIMIT 98816)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)

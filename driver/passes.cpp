@@ -180,13 +180,13 @@ void log_decision(const SetupContext& context) {
     format_decimal(copy, context.copy_version);
     log_line({"mode", modes[int(context.mode)], package, copy});
     if (context.mode != SetupMode::install && context.mode != SetupMode::update) return;
-    char slots[4 * kMaxEntries + 8];
-    format_decimal(package, std::uint32_t(context.slot_choice.group));
-    join_texts(slots, {"group ", package});
+    char slots[4 * kMaxEntries + 8], number[kDecimalBuffer];
+    format_decimal(number, std::uint32_t(context.slot_choice.group));
+    join_texts(slots, {"group ", number});
     for (int n = 1; n <= context.macro_count && n <= kMaxEntries; ++n) {
-        format_decimal(copy, std::uint32_t(context.slot_choice.slots[std::size_t(n - 1)]));
+        format_decimal(number, std::uint32_t(context.slot_choice.slots[std::size_t(n - 1)]));
         append_text(slots, " ");
-        append_text(slots, copy);
+        append_text(slots, number);
     }
     log_line({"slots", slots});
 }

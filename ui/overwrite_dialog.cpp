@@ -163,7 +163,7 @@ OverwriteAnswer answered(const char* target, OverwriteAnswer answer, const char*
 
 OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
                               const char* target) {
-    if (run_is_quiet()) {
+    if (overwrite_answered()) {
         const char* by = kByRule;
         bool replace = quiet_replaces(target, by);
         return answered(target, replace ? OverwriteAnswer::replace : OverwriteAnswer::keep, by);

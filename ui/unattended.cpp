@@ -168,6 +168,10 @@ void note_message(const char* text, unsigned style, int answer, const char* by,
     if (icon == MB_ICONERROR || icon == MB_ICONWARNING) settle_outcome(RunOutcome::failed);
 }
 
+bool overwrite_answered() {
+    return run && (run->switches.quiet || run->switches.overwrite != OverwriteSwitch::rule);
+}
+
 bool quiet_replaces(const char* target, const char*& by) {
     by = kBySwitch;
     if (!run) return false;

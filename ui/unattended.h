@@ -70,7 +70,10 @@ QuietAnswer quiet_answer(const char* text, bool yes_no);
 void note_message(const char* text, unsigned style, int answer, const char* by,
                   std::span<const char* const> parts = {});
 
-// The quiet answer to the overwrite question: the switch, else the rule.
+// Whether the overwrite question is answered without asking: quiet, or
+// with /overwrite:yes|no, which answers it in any run.
+bool overwrite_answered();
+// That answer: the switch, else the rule.
 bool quiet_replaces(const char* target, const char*& by);
 
 }  // namespace setup

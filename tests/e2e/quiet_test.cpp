@@ -254,6 +254,16 @@ TEST_F(Quiet, OverwriteSwitchOverridesTheRule) {
         EXPECT_TRUE(has_line(last_run_lines(log_), "overwrite\t" + macros_ + "\\one.mac\t" +
                                                        (yes ? "replace" : "keep") + "\tswitch"));
     }
+    // With a person at the desk the switch answers too: no overwrite question.
+    reset_registry();
+    remove_tree(root_);
+    SetUp();
+    write_file(macros_ + "\\one.mac", "mine");
+    std::string v3 = add_package("3");
+    RunResult attended = run_in(v3, {click(IDOK), click(IDOK)}, "/overwrite:no");
+    for (const Shown& s : attended.shown) EXPECT_NE(s.kind, Kind::overwrite) << attended.transcript();
+    EXPECT_EQ(attended.exit_code, done) << attended.transcript();
+    EXPECT_EQ(read_file(macros_ + "\\one.mac"), "mine");
 }
 
 // Every way a quiet run ends without its work done, with nothing written
