@@ -28,6 +28,7 @@ struct Plan {
     // The uninstall copies: of the program, of the package file.
     char program_copy[kPathBuffer];
     char package_copy[kPathBuffer];
+    bool copies_named;  // both paths fit
     PlanLine line;
     void* context;
 
@@ -71,6 +72,40 @@ void plan_made_folders(Plan& p) {
                       [&](const char*, char (&value)[kPathBuffer]) { plan_made_folder(p, value); });
 }
 
+bool later(const platform::FileStamp& a, const platform::FileStamp& b) {
+    const int at[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int bt[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    for (int k = 0; k < 6; ++k)
+        if (at[k] != bt[k]) return at[k] > bt[k];
+    return false;
+}
+
+// The answer of a /quiet run to the overwrite question, as SETUP.EXE gives
+// it: a file that the package file copy there now lists as the package's
+// (not as the user's) and that was not written after that copy is replaced,
+// every other file kept.
+bool quiet_replaces_file(const Plan& p, const char* target) {
+    if (!p.copies_named || !platform::is_file(p.package_copy) ||
+        same_path_text(p.package_copy, p.package.path()))
+        return false;
+    const Package copy(p.package_copy);
+    const UsersEntries users = copy.read_users_entries();
+    bool listed = false;
+    for (const char* name : {kSectionInstallMacros, kSectionInstallFiles}) {
+        std::uint16_t theirs = name == kSectionInstallMacros ? users.macros : users.files;
+        int n = 0;
+        walk_copied_entries(copy.section(name), "", p.sources(), [&](const CopiedEntry& entry) {
+            bool users_file = ++n <= 16 && (theirs & (1u << (n - 1)));
+            listed = listed || (!users_file && entry.target.usable() &&
+                                same_path_text(entry.target.path, target));
+            return !listed;
+        });
+    }
+    platform::FileStamp file, written;
+    return listed && platform::read_file_stamp(target, file) &&
+           platform::read_file_stamp(p.package_copy, written) && !later(file, written);
+}
+
 // One copy as the install makes it; false when the install stops there.
 bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntry& entry) {
     const char* file_key = entry.keys.file;
@@ -95,6 +130,9 @@ bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntr
         return false;
     }
     p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
+    if (platform::is_file(target))
+        p.say({quiet_replaces_file(p, target) ? "    /quiet では置き換える (ﾊﾟｯｹｰｼﾞが書いたままのﾌｧｲﾙ)"
+                                              : "    /quiet では残す (利用者のﾌｧｲﾙか、書き換えられたﾌｧｲﾙ)"});
     if (macros) {
         char title[kTitleBuffer];
         p.package.read_value(kSectionInstallMacros, entry.keys.title, "", title, sizeof title);
@@ -113,13 +151,8 @@ bool plan_copies(const Plan& p, const char* section, bool macros) {
 // The copies of the program and the package file that the uninstall runs
 // from; true when their folder is there.
 bool plan_uninstall_copies(Plan& p) {
-    char info[kPathBuffer];
-    p.package.read_uninstall_info_folder(info);
-    char companion[kPathBuffer];
-    p.package.companion_program_path(companion);
     bool made = false;
-    if (uninstall_copy_path(info, p.sources(), companion, p.program_copy) &&
-        uninstall_copy_path(info, p.sources(), p.package.path(), p.package_copy)) {
+    if (p.copies_named) {
         char folder[kPathBuffer];
         copy_folder_part(folder, p.package_copy);
         made = p.folders.exists(folder);
@@ -197,6 +230,14 @@ bool write_install_plan(const char* package_path, const PlanFolders& folders, Pl
     p.folders.machine = &p.machine;
     p.line = line;
     p.context = context;
+
+    // Named before the copies: the quiet answers read the copy there now.
+    char info[kPathBuffer];
+    p.package.read_uninstall_info_folder(info);
+    char companion[kPathBuffer];
+    p.package.companion_program_path(companion);
+    p.copies_named = uninstall_copy_path(info, p.sources(), companion, p.program_copy) &&
+                     uninstall_copy_path(info, p.sources(), p.package.path(), p.package_copy);
 
     // In the install's order: the folders, the copies, the uninstall copies,
     // the menu, the launch.

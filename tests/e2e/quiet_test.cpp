@@ -5,6 +5,8 @@
 // the rig sees change on the machine (tests/e2e/machine_changes.h).
 #include "tests/e2e/machine_changes.h"
 
+#include "tests/common/console_run.h"
+
 namespace e2e {
 namespace {
 
@@ -264,6 +266,43 @@ TEST_F(Quiet, OverwriteSwitchOverridesTheRule) {
     for (const Shown& s : attended.shown) EXPECT_NE(s.kind, Kind::overwrite) << attended.transcript();
     EXPECT_EQ(attended.exit_code, done) << attended.transcript();
     EXPECT_EQ(read_file(macros_ + "\\one.mac"), "mine");
+}
+
+// ZMSCHECK /plan says which files a quiet update would keep and which it
+// would replace, and the update's log then says the same.
+TEST_F(Quiet, ThePlanSaysWhatAQuietRunAnswers) {
+    write_file(macros_ + "\\one.mac", "mine");
+    std::string v3 = add_package("3"), v4 = add_package("4");
+    ASSERT_EQ(quiet_in(v3, "/quiet").exit_code, done);
+    write_file(pack() + "\\readme.txt", "edited");
+    touch_later(pack() + "\\readme.txt");
+
+    ConsoleRun run = run_console("\"" + rig_paths().zmscheck + "\" /plan /editor:\"" + editor_ +
+                                 "\" /macro:\"" + macros_ + "\" \"" + v4 + "\\SETUP.ZMS\"");
+    ASSERT_EQ(run.exit_code, 0u) << to_utf8(run.output);
+    std::map<std::string, std::string> planned;  // target: replace or keep
+    std::istringstream in(run.output);
+    std::string line, target;
+    const std::string copy = "  ｺﾋﾟｰ: ", arrow = " → ", quiet = "    /quiet では";
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(copy, 0) == 0) target = line.substr(line.find(arrow) + arrow.size());
+        else if (line.rfind(quiet, 0) == 0)
+            planned[target] = line.rfind(quiet + "置き換える", 0) == 0 ? "replace" : "keep";
+    }
+    std::map<std::string, std::string> expected{{macros_ + "\\one.mac", "keep"},
+                                                {pack() + "\\two.mac", "replace"},
+                                                {pack() + "\\readme.txt", "keep"},
+                                                {pack() + "\\Data\\log.txt", "replace"}};
+    EXPECT_EQ(planned, expected) << to_utf8(run.output);
+
+    ASSERT_EQ(quiet_in(v4, "/quiet /log:" + log_).exit_code, done);
+    std::map<std::string, std::string> answered;
+    for (const std::string& l : last_run_lines(log_)) {
+        std::vector<std::string> f = fields(l);
+        if (f.size() == 4 && f[0] == "overwrite") answered[f[1]] = f[2];
+    }
+    EXPECT_EQ(answered, expected);
 }
 
 // Every way a quiet run ends without its work done, with nothing written
