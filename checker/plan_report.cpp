@@ -81,10 +81,16 @@ bool later(const platform::FileStamp& a, const platform::FileStamp& b) {
 }
 
 // The answer of a /quiet run to the overwrite question, as SETUP.EXE gives
-// it: a file that the package file copy there now lists as the package's
-// (not as the user's) and that was not written after that copy is replaced,
-// every other file kept.
-bool quiet_replaces_file(const Plan& p, const char* target) {
+// it: a copy of the source (its size and last-write time), or a file that
+// the package file copy there now lists as the package's (not as the
+// user's) and that was not written after that copy, is replaced; every
+// other file kept.
+bool quiet_replaces_file(const Plan& p, const char* source, const char* target) {
+    platform::FileStamp file, written;
+    if (!platform::read_file_stamp(target, file)) return false;
+    if (platform::read_file_stamp(source, written) && written.size == file.size &&
+        !later(file, written) && !later(written, file))
+        return true;
     if (!p.copies_named || !platform::is_file(p.package_copy) ||
         same_path_text(p.package_copy, p.package.path()))
         return false;
@@ -101,9 +107,7 @@ bool quiet_replaces_file(const Plan& p, const char* target) {
             return !listed;
         });
     }
-    platform::FileStamp file, written;
-    return listed && platform::read_file_stamp(target, file) &&
-           platform::read_file_stamp(p.package_copy, written) && !later(file, written);
+    return listed && platform::read_file_stamp(p.package_copy, written) && !later(file, written);
 }
 
 // One copy as the install makes it; false when the install stops there.
@@ -131,7 +135,7 @@ bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntr
     }
     p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
     if (platform::is_file(target))
-        p.say({quiet_replaces_file(p, target) ? "    /quiet では置き換える (ﾊﾟｯｹｰｼﾞが書いたままのﾌｧｲﾙ)"
+        p.say({quiet_replaces_file(p, source, target) ? "    /quiet では置き換える (ﾊﾟｯｹｰｼﾞが書いたままのﾌｧｲﾙ)"
                                               : "    /quiet では残す (利用者のﾌｧｲﾙか、書き換えられたﾌｧｲﾙ)"});
     if (macros) {
         char title[kTitleBuffer];

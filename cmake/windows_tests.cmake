@@ -73,7 +73,7 @@ add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_bas
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 150
-    ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints.*")
+    ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints*")
 # The scenarios that need folders the user cannot write, in a program of
 # their own: it runs as a user who is not root in a Wine session of that
 # user (see the script).
@@ -109,7 +109,7 @@ add_dependencies(setup_cut setup)
 add_dependencies(e2e_tests setup_cut)
 add_test(NAME e2e_cut_points COMMAND e2e_tests)
 set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 300
-    ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints.*")
+    ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints*")
 # The guide's logon script, run as written for two Wine users (a prefix
 # each, sharing the editor's folder and the package's share).
 add_test(NAME logon_script COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/logon_script.sh

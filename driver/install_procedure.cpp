@@ -244,9 +244,11 @@ bool was_package_file(const SetupContext& context, const FolderSources& folders,
     return false;
 }
 
-// The quiet run's overwrite rule: a file the package wrote (the copy it
-// replaces lists it, not as the user's) and that was not written after that
-// copy, which every install writes last. Any other file is kept.
+// The quiet run's overwrite rule: a copy of the source as a copy leaves it
+// (its size and last-write time; a run cut off leaves such copies before any
+// record of them), or a file the package wrote (the copy it replaces lists
+// it, not as the user's) and that was not written after that copy, which
+// every install writes last. Any other file is kept.
 struct PassFolders {
     const SetupContext* context;
     const FolderSources* folders;
@@ -260,12 +262,15 @@ bool later(const platform::FileStamp& a, const platform::FileStamp& b) {
     return false;
 }
 
-bool unchanged_package_file(const char* target, const void* pass) {
+bool unchanged_package_file(const char* source, const char* target, const void* pass) {
     const auto& p = *static_cast<const PassFolders*>(pass);
-    platform::FileStamp file, copy;
+    platform::FileStamp file, other;
+    if (!platform::read_file_stamp(target, file)) return false;
+    if (platform::read_file_stamp(source, other) && other.size == file.size &&
+        !later(file, other) && !later(other, file))
+        return true;
     return was_package_file(*p.context, *p.folders, target) &&
-           platform::read_file_stamp(target, file) &&
-           platform::read_file_stamp(p.context->package_copy_path, copy) && !later(file, copy);
+           platform::read_file_stamp(p.context->package_copy_path, other) && !later(file, other);
 }
 
 // A file the copy did not write (kept, or the source itself) is the user's,

@@ -165,7 +165,7 @@ OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source
                               const char* target) {
     if (overwrite_answered()) {
         const char* by = kByRule;
-        bool replace = quiet_replaces(target, by);
+        bool replace = quiet_replaces(source, target, by);
         return answered(target, replace ? OverwriteAnswer::replace : OverwriteAnswer::keep, by);
     }
     OverwriteRequest request{instance, source, target, {}, {}};

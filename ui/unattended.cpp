@@ -172,14 +172,14 @@ bool overwrite_answered() {
     return run && (run->switches.quiet || run->switches.overwrite != OverwriteSwitch::rule);
 }
 
-bool quiet_replaces(const char* target, const char*& by) {
+bool quiet_replaces(const char* source, const char* target, const char*& by) {
     by = kBySwitch;
     if (!run) return false;
     if (run->switches.overwrite != OverwriteSwitch::rule)
         return run->switches.overwrite == OverwriteSwitch::yes;
     by = kByRule;
     return run->unchanged_package_file &&
-           run->unchanged_package_file(target, run->package_file_context);
+           run->unchanged_package_file(source, target, run->package_file_context);
 }
 
 }  // namespace setup

@@ -32,7 +32,7 @@ inline constexpr char kBySwitch[] = "switch";
 
 // The package's own file that the user has not changed since the package
 // wrote it: a quiet run replaces it (the driver knows the package file copy).
-using PackageFileTest = bool (*)(const char* target, const void* context);
+using PackageFileTest = bool (*)(const char* source, const char* target, const void* context);
 
 struct Unattended {
     RunSwitches switches;
@@ -74,6 +74,6 @@ void note_message(const char* text, unsigned style, int answer, const char* by,
 // with /overwrite:yes|no, which answers it in any run.
 bool overwrite_answered();
 // That answer: the switch, else the rule.
-bool quiet_replaces(const char* target, const char*& by);
+bool quiet_replaces(const char* source, const char* target, const char*& by);
 
 }  // namespace setup
