@@ -14,7 +14,8 @@ namespace {
 // Null before attend (the engine's own tests): a run with no switch.
 Unattended* run = nullptr;
 
-constexpr std::size_t kLogLineBuffer = 3 * kPathBuffer + 64;
+// A change names two paths and a value name or a section and key besides.
+constexpr std::size_t kLogLineBuffer = 4 * kPathBuffer + 64;
 
 // A message's text on one line of the log.
 void flatten(char* text) {
