@@ -30,6 +30,7 @@ struct Plan {
     // The uninstall copies: of the program, of the package file.
     char program_copy[kPathBuffer];
     char package_copy[kPathBuffer];
+    bool copies_named;  // both paths fit
     PlanLine line;
     void* context;
     // An update: the version it replaces, whose entries are the user's as
@@ -90,6 +91,13 @@ void plan_made_folders(Plan& p) {
                       [&](const char*, char (&value)[kPathBuffer]) { plan_made_folder(p, value); });
 }
 
+// The answer of a /quiet run to the overwrite question, as SETUP.EXE gives
+// it (quiet_replaces_target), against the package file copy there now.
+bool quiet_replaces_file(const Plan& p, const char* source, const char* target) {
+    const bool own = !p.copies_named || same_path_text(p.package_copy, p.package.path());
+    return quiet_replaces_target(source, target, own ? nullptr : p.package_copy, p.sources());
+}
+
 // One copy as the install makes it; false when the install stops there.
 bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntry& entry) {
     const char* file_key = entry.keys.file;
@@ -130,6 +138,9 @@ bool plan_copy(const Plan& p, const char* section, bool macros, const CopiedEntr
         p.say({"  置き換え (上書きを尋ねます): ", source, " → ", target});
     else
         p.say({"  ｺﾋﾟｰ: ", source, " → ", target});
+    if (platform::is_file(target) && !names_one_file(source, target))
+        p.say({quiet_replaces_file(p, source, target) ? "    /quiet では置き換える (ﾊﾟｯｹｰｼﾞが書いたままのﾌｧｲﾙ)"
+                                              : "    /quiet では残す (利用者のﾌｧｲﾙか、書き換えられたﾌｧｲﾙ)"});
     if (macros && !p.update) {
         char title[kTitleBuffer];
         p.package.read_value(kSectionInstallMacros, entry.keys.title, "", title, sizeof title);
@@ -148,13 +159,10 @@ bool plan_copies(const Plan& p, const char* section, bool macros) {
 // The copies of the program and the package file that the uninstall runs
 // from; true when their folder is there.
 bool plan_uninstall_copies(Plan& p) {
-    char info[kPathBuffer];
-    p.package.read_uninstall_info_folder(info);
     char companion[kPathBuffer];
     p.package.companion_program_path(companion);
     bool made = false;
-    if (uninstall_copy_path(info, p.sources(), companion, p.program_copy) &&
-        uninstall_copy_path(info, p.sources(), p.package.path(), p.package_copy)) {
+    if (p.copies_named) {
         char folder[kPathBuffer];
         copy_folder_part(folder, p.package_copy);
         made = p.folders.exists(folder);
@@ -434,6 +442,13 @@ void start_plan(Plan& p, const char* package_path, const PlanFolders& folders, P
     p.folders.machine = &p.machine;
     p.line = line;
     p.context = context;
+    // Named before the copies: the quiet answers read the copy there now.
+    char info[kPathBuffer];
+    p.package.read_uninstall_info_folder(info);
+    char companion[kPathBuffer];
+    p.package.companion_program_path(companion);
+    p.copies_named = uninstall_copy_path(info, p.sources(), companion, p.program_copy) &&
+                     uninstall_copy_path(info, p.sources(), p.package.path(), p.package_copy);
 }
 
 bool takes_package(const char* path) { return platform::is_file(path) && has_package_extension(path); }
@@ -486,12 +501,9 @@ UpdatePlan write_update_plan(const char* old_path, const char* package_path, con
 
     // The old version's copy where it lies after its install: where the new
     // version looks for it.
-    char info[kPathBuffer], old_copy[kPathBuffer] = "", companion[kPathBuffer];
+    char info[kPathBuffer], old_copy[kPathBuffer] = "";
     p.old.read_uninstall_info_folder(info);
     uninstall_copy_path(info, p.sources(), p.package.path(), old_copy);
-    p.package.read_uninstall_info_folder(info);
-    p.package.companion_program_path(companion);
-    uninstall_copy_path(info, p.sources(), p.package.path(), p.package_copy);
     if (const char* why = not_an_update(p, old_copy)) {
         p.say({"更新になりません: ", why});
         return UpdatePlan::written;

@@ -3,6 +3,7 @@
 set(SETUP_PURE_SOURCES
     base/byte_string.cpp
     base/cp932_text.cpp
+    base/run_switches.cpp
     driver/install_plan.cpp
     driver/setup_mode.cpp
     package/path_rules.cpp

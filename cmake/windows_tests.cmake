@@ -73,7 +73,7 @@ add_dependencies(e2e_tests setup launch_recorder bench_baseline bench_window_bas
 target_compile_definitions(e2e_tests PRIVATE E2E_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(e2e_tests PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 300
-    ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints.*")
+    ENVIRONMENT "TEST_ENTRY_FILTER=-CutPoints*")
 # The scenarios that need folders the user cannot write, in a program of
 # their own: it runs as a user who is not root in a Wine session of that
 # user (see the script).
@@ -109,7 +109,12 @@ add_dependencies(setup_cut setup)
 add_dependencies(e2e_tests setup_cut)
 add_test(NAME e2e_cut_points COMMAND e2e_tests)
 set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 300
-    ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints.*")
+    ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints*")
+# The guide's logon script, run as written for two Wine users (a prefix
+# each, sharing the editor's folder and the package's share).
+add_test(NAME logon_script COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/logon_script.sh
+    ${CMAKE_BINARY_DIR})
+set_tests_properties(logon_script PROPERTIES TIMEOUT 120)
 # The full-disk scenarios, on a small file system mounted for them.
 add_test(NAME e2e_full_disk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/full_disk.sh
     $<TARGET_FILE:e2e_tests>)
@@ -150,8 +155,11 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # font: paths shortened, lists of files with their folder once and cut
 # short), the notice after a cancelled copy that says what stays and how to
 # go on, the overwrite question placed beside the progress window, and the
-# texts reworded to read as the rest.
-set(SETUP_SIZE_LIMIT 92672)
+# texts reworded to read as the rest. Then 6,144 bytes for runs without a
+# person: the switches, the quiet answers, the exit codes told by the
+# messages, the log of decisions and changes, and the quiet uninstall
+# command in the list's entry.
+set(SETUP_SIZE_LIMIT 98304)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)
@@ -176,11 +184,13 @@ set_tests_properties(gtest_filter_reaches PROPERTIES
 # the change hook (platform/change_hook.h): the system calls that change them
 # appear only in the platform files whose calls tell it, besides the two that
 # change nothing the hook would name (standard output, the write-access probe).
+# The run's log (platform/win32/run_log.cpp) writes no change of the machine
+# and is not told to the hook.
 add_test(NAME changes_through_hook WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMAND bash -c [=[
 calls='(CopyFile|CopyFileEx|MoveFile|MoveFileEx|MoveFileWithProgress|ReplaceFile|DeleteFile|CreateDirectory|CreateDirectoryEx|RemoveDirectory|SetFileAttributes|SetFileTime|SetEndOfFile|WriteFile|CreateFile|WritePrivateProfileString|WritePrivateProfileSection|WriteProfileString|RegSetValue|RegSetValueEx|RegCreateKey|RegCreateKeyEx|RegDeleteKey|RegDeleteKeyEx|RegDeleteValue|RegDeleteTree|SHFileOperation)[AW]?'
 if grep -rnwE "$calls" base driver package registration transfer ui checker platform |
     grep -vE '^[^:]+:[0-9]+:\s*//' |
-    grep -vE '^platform/win32/(files|registry|profile|cut_points)\.cpp:' |
+    grep -vE '^platform/win32/(files|registry|profile|cut_points|run_log)\.cpp:' |
     grep -vE '^platform/win32/console\.cpp:.*WriteFile\(GetStdHandle|^platform/win32/folder_access\.cpp:.*CreateFileA\(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW'
 then
     echo "changing calls outside the change hook's files (platform/change_hook.h)"

@@ -19,6 +19,7 @@
 #include "ui/message_dialogs.h"
 #include "ui/progress_window.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -227,6 +228,21 @@ bool was_package_file(const SetupContext& context, const FolderSources& folders,
     if (names_one_file(context.package_path, context.package_copy_path)) return false;
     const Package copy(context.package_copy_path);
     return copy_lists_target(copy, copy.read_users_entries(), EntryOwner::package, folders, target);
+}
+
+// What the quiet run's overwrite rule (quiet_replaces_target) is asked with.
+struct PassFolders {
+    const SetupContext* context;
+    const FolderSources* folders;
+};
+
+bool unchanged_package_file(const char* source, const char* target, const void* pass) {
+    const auto& p = *static_cast<const PassFolders*>(pass);
+    // The package's own description file, set up from where its copy goes,
+    // has no earlier copy to ask.
+    const bool own = names_one_file(p.context->package_path, p.context->package_copy_path);
+    return quiet_replaces_target(source, target, own ? nullptr : p.context->package_copy_path,
+                                 *p.folders);
 }
 
 // A file the copy did not write (kept, or the source itself) is the user's,
@@ -476,6 +492,10 @@ void install_package(SetupContext& context, const FolderSources& folders) {
         return close_install_record(record);
     }
 
+    const PassFolders pass{&context, &folders};
+    context.unattended.unchanged_package_file = unchanged_package_file;
+    context.unattended.package_file_context = &pass;
+
     int macro_count = context.macro_count;
     int file_count = Package(context.package_path).count_entries(kSectionInstallFiles);
     int total = std::uint16_t(macro_count + file_count);
@@ -526,7 +546,8 @@ void install_package(SetupContext& context, const FolderSources& folders) {
 
     if (context.per_user_macro_folder) show_per_user_macro_folder(context, macros_copied);
     show_completion(context);
-    launch_after_install(context, folders);
+    // Quiet, nothing is opened that a person would have to close.
+    if (!run_is_quiet()) launch_after_install(context, folders);
 }
 
 }  // namespace setup

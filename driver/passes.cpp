@@ -11,6 +11,7 @@
 #include "transfer/removal.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -170,6 +171,33 @@ bool removal_left_to_finish(const SetupContext& context) {
            Package(context.package_copy_path).read_installed_users() == 0;
 }
 
+// The log's lines for the pass's decision: the mode, the versions it was
+// decided by and, for an install or update, the menu slots chosen.
+void log_decision(const SetupContext& context) {
+    static const char* const modes[] = {"install", "update", "uninstall", "refuse"};
+    char package[kDecimalBuffer], copy[kDecimalBuffer];
+    format_decimal(package, context.package_version);
+    format_decimal(copy, context.copy_version);
+    log_line({"mode", modes[int(context.mode)], package, copy});
+    if (context.mode != SetupMode::install && context.mode != SetupMode::update) return;
+    char slots[4 * kMaxEntries + 8], number[kDecimalBuffer];
+    format_decimal(number, std::uint32_t(context.slot_choice.group));
+    join_texts(slots, {"group ", number});
+    for (int n = 1; n <= context.macro_count && n <= kMaxEntries; ++n) {
+        format_decimal(number, std::uint32_t(context.slot_choice.slots[std::size_t(n - 1)]));
+        append_text(slots, " ");
+        append_text(slots, number);
+    }
+    log_line({"slots", slots});
+}
+
+// A quiet run of the installed version takes it out only with /uninstall;
+// /uninstall takes out only the installed version.
+PassResult nothing_to_do() {
+    settle_outcome(RunOutcome::nothing_to_do);
+    return PassResult::run_over;
+}
+
 // The confirmation of an install or update, with the wait for the editor.
 PassResult confirm_setup(SetupContext& context) {
     SetupQuestion question = setup_question(context.pass_state, no_room_for_install(context));
@@ -192,6 +220,8 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
     if (!read_package_identity(context, folders)) return PassResult::run_over;
 
     mode_decided(context.pass_state, decide_mode(context));
+    log_decision(context);
+    const RunSwitches& switches = context.unattended.switches;
 
     switch (context.mode) {
     case SetupMode::refuse: {
@@ -201,12 +231,16 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
         return PassResult::run_over;
     }
     case SetupMode::uninstall:
+        if (switches.quiet && !switches.uninstall) return nothing_to_do();
         return uninstall_package(context, folders);
     case SetupMode::install:
     case SetupMode::update:
         break;
     }
-    if (removal_left_to_finish(context)) return remove_files_asked(context, folders);
+    bool removal_left = removal_left_to_finish(context);
+    if (removal_left ? switches.quiet && !switches.uninstall : switches.uninstall)
+        return nothing_to_do();
+    if (removal_left) return remove_files_asked(context, folders);
     if (refuse_copy_of_other_package(context)) return PassResult::run_over;
     if (refused_without_sources(context, folders)) return PassResult::run_over;
     PassResult confirmed = confirm_setup(context);
@@ -225,7 +259,11 @@ void run_passes(SetupContext& context, const char* parameter_text) {
 PassResult wait_for_editor(SetupContext& context, const char* caption) {
     if (!waits_for_editor(context.pass_state, context.mode)) return PassResult::go_on;
     bool still_running = is_editor_running();
-    if (still_running) show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
+    if (still_running) {
+        show_box_captioned(text_close_editor, caption, MB_ICONINFORMATION);
+        // Quiet, the run does not wait: it ends having written nothing.
+        if (run_is_quiet()) return PassResult::run_over;
+    }
     editor_probed(context.pass_state, context.mode, still_running);
     return PassResult::read_again;
 }

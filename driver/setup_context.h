@@ -14,6 +14,7 @@
 #include "platform/named_mutex.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -33,6 +34,9 @@ struct SetupContext {
     bool overwrite_all = false;
     // The named mutex that keeps other runs out while this one works.
     platform::HeldMutex run_lock;
+    // The run's switches and the outcome its exit code says (its address
+    // stays the messages' for the whole run).
+    Unattended unattended;
 
     // Read afresh on every pass.
     ByteString uninstall_string;  // as stored, NUL added

@@ -8,7 +8,7 @@
 
 namespace setup {
 
-// The entry: returns the exit code, 0 on every path.
+// The entry: returns the exit code, the run's outcome (ui/unattended.h).
 int setup_main(HINSTANCE instance, const char* parameter_text);
 
 // Start-up and package location; each shows its own refusal before false.

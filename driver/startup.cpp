@@ -5,12 +5,14 @@
 #include "platform/files.h"
 #include "platform/folder_access.h"
 #include "platform/named_mutex.h"
+#include "platform/run_log.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "registration/settings_store.h"
 #include "transfer/file_placement.h"
 #include "ui/message_dialogs.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -44,6 +46,30 @@ bool take_run_lock(SetupContext& context) {
     return mutex || !created;
 }
 
+// With /log, the log's first line for this run: when, which program, and
+// the package the run would be about, as far as its file can be read yet.
+// False when the log cannot be opened.
+bool open_log(const SetupContext& context, const char* path_text) {
+    const char* log_path = context.unattended.switches.log_path;
+    if (log_path[0] == '\0') return true;
+    if (!platform::open_run_log(log_path)) return false;
+    char path[kPathBuffer] = {};
+    if (path_text[0] != '\0') {
+        copy_parameter_path(path, path_text);
+    } else if (platform::get_own_path(path, sizeof path) == platform::AnsiPath::ok) {
+        replace_last_three(path, "ZMS");
+    }
+    const Package package(path);
+    char name[kSetupNameBuffer] = {};
+    package.read_setup_name(name);
+    char version[kDecimalBuffer];
+    format_decimal(version, package.macro_version());
+    char when[24];
+    platform::local_time_text(when);
+    log_line({"start", when, "SETUP.EXE " SETUP_VERSION_TEXT, name, version, path});
+    return true;
+}
+
 }  // namespace
 
 bool refuse_package(const SetupContext& context) {
@@ -62,6 +88,8 @@ bool read_editor_folder(SetupContext& context) {
 }
 
 bool locate_package(SetupContext& context, const char* parameter_text) {
+    // A switch not known is a parameter not understood.
+    if (context.unattended.switches.refused) return refuse_package(context);
     char path[kPathBuffer];
     if (parameter_text[0] == '\0') {
         // The ANSI calls cannot name a folder whose name has characters
@@ -140,7 +168,11 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
     context.instance = instance;
     // The probe comes first: what the user had running when the program started.
     context.pass_state = first_pass_state(is_editor_running());
-    if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
+    const char* path_text = read_run_switches(parameter_text, context.unattended.switches);
+    attend(context.unattended);
+    if (!open_log(context, path_text)) {
+        settle_outcome(RunOutcome::failed);
+    } else if (platform::get_version_platform_id() == platform::kPlatformWin32s) {
         show_box(text_win32s_refused, MB_OK);
     } else if (platform::get_desktop_user() == platform::DesktopUser::other) {
         // The editor's settings are the desktop user's; written as another
@@ -150,9 +182,12 @@ int setup_main(HINSTANCE instance, const char* parameter_text) {
         show_box(text_another_setup_running, MB_ICONWARNING);
     } else {
         finish_cut_off_copy();
-        run_passes(context, parameter_text);
+        run_passes(context, path_text);
     }
-    return 0;
+    char code[kDecimalBuffer];
+    format_decimal(code, std::uint32_t(context.unattended.outcome));
+    log_line({"exit", code});
+    return int(context.unattended.outcome);
 }
 
 }  // namespace setup

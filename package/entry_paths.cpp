@@ -82,4 +82,30 @@ bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwne
     return false;
 }
 
+namespace {
+
+bool later(const platform::FileStamp& a, const platform::FileStamp& b) {
+    const int at[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int bt[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    for (int k = 0; k < 6; ++k)
+        if (at[k] != bt[k]) return at[k] > bt[k];
+    return false;
+}
+
+}  // namespace
+
+bool quiet_replaces_target(const char* source, const char* target, const char* package_copy,
+                           const FolderSources& folders) {
+    platform::FileStamp file, other;
+    if (!platform::read_file_stamp(target, file)) return false;
+    if (platform::read_file_stamp(source, other) && other.size == file.size &&
+        !later(file, other) && !later(other, file))
+        return true;
+    if (!package_copy) return false;
+    const Package copy(package_copy);
+    return copy_lists_target(copy, copy.read_users_entries(), EntryOwner::package, folders,
+                             target) &&
+           platform::read_file_stamp(package_copy, other) && !later(file, other);
+}
+
 }  // namespace setup

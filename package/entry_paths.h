@@ -60,4 +60,13 @@ enum class EntryOwner { users, package };
 bool copy_lists_target(const Package& copy, const UsersEntries& users, EntryOwner owner,
                        const FolderSources& folders, const char* target);
 
+// The quiet run's overwrite rule: true when `target` is a copy of `source`
+// as a copy leaves it (its size and last-write time: a run cut off leaves
+// such copies before any note of them), or a file that the package file
+// copy at `package_copy` lists as the package's own and that was not written
+// after that copy, which every install writes last. Null `package_copy`:
+// there is no earlier copy to ask. Any other file is kept.
+bool quiet_replaces_target(const char* source, const char* target, const char* package_copy,
+                           const FolderSources& folders);
+
 }  // namespace setup

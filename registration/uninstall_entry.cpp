@@ -32,11 +32,15 @@ void write_uninstall_entry(const UninstallEntry& entry) {
     // may hold blanks.
     char command[kPathBuffer + 2];
     join_texts(command, {"\"", entry.program_copy_path, "\""});
+    // What a deployment tool runs to take the package out without a window.
+    char quiet[kPathBuffer + 2 + sizeof kQuietUninstallSwitches];
+    join_texts(quiet, {command, kQuietUninstallSwitches});
     char version[kDecimalBuffer];
     format_decimal(version, entry.version);
     platform::reg_set_text_value_932(key, "DisplayName", entry.display_name);
     platform::reg_set_text_value_932(key, "DisplayVersion", version);
     platform::reg_set_text_value_932(key, "UninstallString", command);
+    platform::reg_set_text_value_932(key, "QuietUninstallString", quiet);
     platform::reg_set_text_value_932(key, "DisplayIcon", entry.program_copy_path);
     platform::reg_set_text_value_932(key, "InstallLocation", entry.install_location);
     platform::reg_set_dword_value(key, "EstimatedSize", entry.size_kb);

@@ -13,6 +13,8 @@
 namespace setup {
 
 constexpr char kUninstallEntryPrefix[] = "ZenMacroSetup.";
+// After the quoted program copy in "QuietUninstallString".
+constexpr char kQuietUninstallSwitches[] = " /quiet /uninstall";
 
 // An InternalName names one key under the install records and one, after
 // the prefix, under the list: a key name holds at most 255 characters and a

@@ -27,7 +27,7 @@ for test in json.load(sys.stdin)["tests"]:
 gtest_entries="wine_unit_tests wine_platform_tests e2e_tests e2e_cut_points e2e_full_disk
     e2e_unprivileged display_scales signed_programs_run"
 other_entries="native fuzz product_size layering map_names_exist gtest_filter_reaches
-    version_named_alike sign_programs release_reproducible changes_through_hook"
+    version_named_alike sign_programs release_reproducible changes_through_hook logon_script"
 
 # shown LIST: how many tests, and the first few.
 shown() {
@@ -71,11 +71,12 @@ for entry in $gtest_entries; do
     [ "$got" = "$one" ] || fail "$entry with GTEST_FILTER=$one lists $(shown "$got")"
 done
 
-# The cut points in their own entry and nowhere else.
-if grep -q '^CutPoints\.' <<<"${all[e2e_tests]}"; then fail "e2e_tests lists cut points"; fi
-if grep -qv '^CutPoints\.' <<<"${all[e2e_cut_points]}"; then fail "e2e_cut_points lists other tests"; fi
-got=$(listed e2e_tests 'CutPoints.*')
-[ -z "$got" ] || fail "e2e_tests with GTEST_FILTER=CutPoints.* lists $(shown "$got")"
+# The cut points (the suites CutPoints and CutPointsQuiet) in their own
+# entry and nowhere else.
+if grep -q '^CutPoints' <<<"${all[e2e_tests]}"; then fail "e2e_tests lists cut points"; fi
+if grep -qv '^CutPoints' <<<"${all[e2e_cut_points]}"; then fail "e2e_cut_points lists other tests"; fi
+got=$(listed e2e_tests 'CutPoints*')
+[ -z "$got" ] || fail "e2e_tests with GTEST_FILTER=CutPoints* lists $(shown "$got")"
 # The README's own example: the scenarios whose suite starts with Install.
 want=$(grep '^Install' <<<"${all[e2e_tests]}" || true)
 got=$(listed e2e_tests 'Install*')

@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 #include "ui/side_picture.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -93,29 +94,66 @@ INT_PTR CALLBACK message_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
 
 INT_PTR show_message_template(HINSTANCE instance, int template_id, const char* text) {
     bool uninstall = template_id == IDD_UNINSTALL_QUESTION || template_id == IDD_UNINSTALL_NOTICE;
-    MessageRequest request{text, uninstall ? SideFamily::uninstall : SideFamily::setup, nullptr};
-    // What was typed or clicked before the question showed answers nothing.
-    platform::discard_pending_input();
-    INT_PTR result = platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
-                                                reinterpret_cast<LPARAM>(&request));
-    platform::delete_bitmap(request.picture);
+    bool question = template_id == IDD_SETUP_QUESTION || template_id == IDD_UNINSTALL_QUESTION;
+    INT_PTR result = IDOK;
+    const char* by = question ? kByUser : nullptr;
+    if (run_is_quiet()) {
+        if (question) {
+            QuietAnswer quiet = quiet_answer(text, false);
+            result = quiet.answer;
+            by = quiet.by;
+        }
+    } else {
+        MessageRequest request{text, uninstall ? SideFamily::uninstall : SideFamily::setup, nullptr};
+        // What was typed or clicked before the question showed answers nothing.
+        platform::discard_pending_input();
+        result = platform::dialog_box_param(instance, template_id, nullptr, message_dialog_proc,
+                                            reinterpret_cast<LPARAM>(&request));
+        platform::delete_bitmap(request.picture);
+    }
+    note_message(text, 0, int(result), by);
     return result;
 }
 
-int show_box(const char* text, UINT style) {
-    platform::discard_pending_input();
-    return platform::message_box(text, text_program_title, style);
+namespace {
+
+// Every box goes through here: quiet, none is shown, a question is answered
+// by the run's rule, and the run's log and outcome hear of each.
+int box(const char* text, const char* caption, UINT style, std::span<const char* const> parts = {}) {
+    bool yes_no = (style & MB_TYPEMASK) == MB_YESNO;
+    int result = IDOK;
+    const char* by = yes_no ? kByUser : nullptr;
+    if (run_is_quiet()) {
+        if (yes_no) {
+            QuietAnswer quiet = quiet_answer(text, true);
+            result = quiet.answer;
+            by = quiet.by;
+        }
+    } else {
+        platform::discard_pending_input();
+        result = platform::message_box(text, caption, style);
+    }
+    note_message(text, style, result, by, parts);
+    return result;
 }
 
+}  // namespace
+
+int show_box(const char* text, UINT style) { return box(text, text_program_title, style); }
+
 int show_box_captioned(const char* text, const char* caption, UINT style) {
-    platform::discard_pending_input();
-    return platform::message_box(text, caption, style);
+    return box(text, caption, style);
 }
 
 int show_box_of(std::initializer_list<BoxPart> parts, UINT style) {
+    const char* words[8] = {};
+    std::size_t count = 0;
+    for (const BoxPart& part : parts)
+        if (part.kind == BoxPart::words && count < 8) words[count++] = part.text;
     char text[kBoxTextBuffer];
     platform::BoxFont font;
-    if (platform::open_box_font(font)) {
+    // Quiet, the text goes to the log alone and needs no layout.
+    if (!run_is_quiet() && platform::open_box_font(font)) {
         int lines = (font.work_height - font.frame_height) / (font.line_height > 0 ? font.line_height : 1) -
                     kBoxLinesBesideText;
         int width = kBoxLineWidthAt96 * font.dpi / 96;
@@ -128,7 +166,7 @@ int show_box_of(std::initializer_list<BoxPart> parts, UINT style) {
         text[0] = '\0';
         for (const BoxPart& part : parts) append_text(text, part.text);
     }
-    return show_box(text, style);
+    return box(text, text_program_title, style, {words, count});
 }
 
 int show_box_naming(const char* head, const char* path, const char* tail, UINT style) {

@@ -10,6 +10,7 @@
 #include "ui/shortened_path.h"
 #include "ui/text_format.h"
 #include "ui/texts.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -150,20 +151,34 @@ void describe_file(std::span<char> out, const char* path) {
     format_file_description(out, known ? &stamp : nullptr);
 }
 
+namespace {
+
+OverwriteAnswer answered(const char* target, OverwriteAnswer answer, const char* by) {
+    static const char* const names[] = {"replace", "replace all", "keep", "cancel"};
+    log_line({"overwrite", target, names[int(answer)], by});
+    return answer;
+}
+
+}  // namespace
+
 OverwriteAnswer ask_overwrite(HINSTANCE instance, HWND owner, const char* source,
                               const char* target) {
+    if (overwrite_answered()) {
+        const char* by = kByRule;
+        bool replace = quiet_replaces(source, target, by);
+        return answered(target, replace ? OverwriteAnswer::replace : OverwriteAnswer::keep, by);
+    }
     OverwriteRequest request{instance, source, target, {}, {}};
     // Keys and clicks made while the copies went on answer nothing here.
     platform::discard_pending_input();
     INT_PTR answer = platform::dialog_box_param(instance, IDD_OVERWRITE, owner,
                                                 overwrite_dialog_proc,
                                                 reinterpret_cast<LPARAM>(&request));
-    switch (answer) {
-    case IDYES: return OverwriteAnswer::replace;
-    case IDC_OVERWRITE_ALL: return OverwriteAnswer::replace_all;
-    case IDCANCEL: return OverwriteAnswer::cancel;
-    default: return OverwriteAnswer::keep;
-    }
+    OverwriteAnswer given = answer == IDYES               ? OverwriteAnswer::replace
+                            : answer == IDC_OVERWRITE_ALL ? OverwriteAnswer::replace_all
+                            : answer == IDCANCEL          ? OverwriteAnswer::cancel
+                                                          : OverwriteAnswer::keep;
+    return answered(target, given, kByUser);
 }
 
 }  // namespace setup

@@ -10,6 +10,7 @@
 #include "base/cp932_text.h"
 #include "ui/progress_status.h"
 #include "ui/shortened_path.h"
+#include "ui/unattended.h"
 
 namespace setup {
 
@@ -96,6 +97,7 @@ INT_PTR CALLBACK progress_dialog_proc(HWND window, UINT message, WPARAM, LPARAM 
 // Painted at once: otherwise the user would see an empty frame. Without
 // memory for its state there is no window: the copies go on without one.
 HWND open_progress_window(HINSTANCE instance, std::uint16_t total) {
+    if (run_is_quiet()) return nullptr;
     auto* state = static_cast<ProgressState*>(std::malloc(sizeof(ProgressState)));
     if (!state) return nullptr;
     *state = ProgressState{PaintPace{}, 0, total, false, 0, "", 0};

@@ -59,7 +59,8 @@ RunResult Scenario::run_with(RunOptions options, std::vector<Reply> script, Call
     RunResult r = run_scripted(options, std::move(script));
     EXPECT_FALSE(r.timed_out) << r.transcript();
     EXPECT_FALSE(r.script_exhausted) << r.transcript();
-    EXPECT_EQ(r.exit_code, 0u) << r.transcript();
+    // One of the program's exit codes (ui/unattended.h), not a crash.
+    EXPECT_LE(r.exit_code, 7u) << r.transcript();
     return r;
 }
 

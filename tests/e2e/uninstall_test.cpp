@@ -227,7 +227,8 @@ protected:
         o.working_folder = pack_;
         RunResult r = run_program(o, answer);
         EXPECT_FALSE(r.timed_out) << r.transcript();
-        EXPECT_EQ(r.exit_code, 0u) << r.transcript();
+        // One of the program's exit codes: which one, tests/e2e/quiet_test.cpp.
+        EXPECT_LE(r.exit_code, 7u) << r.transcript();
         return r;
     }
 
