@@ -420,6 +420,9 @@ TEST_F(DisplayScale, TheBoxOfTwentyTwoFilesLeftStaysOnTheScreen) {
         return agree_to_everything(s, index);
     });
     ASSERT_EQ(kept.exit_code, 0u) << kept.transcript();
+    // Taken out of the list of installed programs too: the program copy,
+    // run again, names what was left instead of asking for the removal.
+    delete_tree(HKEY_CURRENT_USER, std::string(kUserUninstallList) + "\\" + kEntryPrefix + "ScaleMany");
     if (const char* shots = std::getenv("E2E_SCREENSHOTS"))
         o.screenshot_folder = std::string(shots) + "/files-left";
     bool seen = false;

@@ -144,7 +144,9 @@ TEST_F(ListedEntry, StaysWhileAFileCouldNotBeRemoved) {
     RunResult r = run_agreeing(copy);
     CloseHandle(h);
     ASSERT_FALSE(r.shown.empty());
-    EXPECT_NE(r.shown.back().text.find(held), std::string::npos) << r.transcript();
+    // Named by its folder, then its name below it.
+    EXPECT_NE(r.shown.back().text.find(editor_ + "\\MACRO\\\n  big.txt"), std::string::npos)
+        << r.transcript();
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, kEntry)) << r.transcript();
 
     RunOptions o;
