@@ -81,10 +81,10 @@ add_executable(e2e_unprivileged_tests ${E2E_UNPRIVILEGED_SOURCES} ${E2E_RIG_SOUR
     ${TEST_MAIN_COMMON})
 target_link_libraries(e2e_unprivileged_tests gtest user32 gdi32 advapi32 shell32)
 target_link_options(e2e_unprivileged_tests PRIVATE -static)
-add_dependencies(e2e_unprivileged_tests setup)
+add_dependencies(e2e_unprivileged_tests setup setup_cut)
 add_test(NAME e2e_unprivileged COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/unprivileged-tests.sh
     ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e_unprivileged PROPERTIES TIMEOUT 60)
+set_tests_properties(e2e_unprivileged PROPERTIES TIMEOUT 300)
 
 # The dialogs at 100, 150 and 200 % display scale, in a Wine session of
 # their own (the scale is the session's).
@@ -108,7 +108,7 @@ add_setup_program(setup_cut SETUP_CUT setup_engine_cut)
 add_dependencies(setup_cut setup)
 add_dependencies(e2e_tests setup_cut)
 add_test(NAME e2e_cut_points COMMAND e2e_tests)
-set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 300
+set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 900
     ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints*")
 # The guide's logon script, run as written for two Wine users (a prefix
 # each, sharing the editor's folder and the package's share).
@@ -158,8 +158,12 @@ set_tests_properties(e2e_full_disk PROPERTIES RESOURCE_LOCK "wine_registry;full_
 # texts reworded to read as the rest. Then 6,144 bytes for runs without a
 # person: the switches, the quiet answers, the exit codes told by the
 # messages, the log of decisions and changes, and the quiet uninstall
-# command in the list's entry.
-set(SETUP_SIZE_LIMIT 98304)
+# command in the list's entry. Then for runs cut off at any moment and
+# finished by the next: the users the counter counts named in the package
+# file copy, the install's writes ordered before its one commit point, an
+# update finished by its package, deletes checked for being done and the
+# full-disk message.
+set(SETUP_SIZE_LIMIT 100864)
 add_test(NAME product_size COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-product.sh
     $<TARGET_FILE:setup> ${SETUP_SIZE_LIMIT})
 set_tests_properties(product_size PROPERTIES TIMEOUT 30)

@@ -9,6 +9,7 @@
 #include "package/package.h"
 #include "platform/files.h"
 #include "platform/shell.h"
+#include "platform/system_info.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -83,7 +84,8 @@ private:
 // Every *.MAC file directly in the editor folder goes into the macro folder.
 // Each is tried once; one that cannot be moved stays where it is. From an
 // editor folder that takes no change they are copied, never over a file
-// already there. The number of files that went.
+// already there, and only whole: a run cut off half-way leaves no torn copy
+// in the way of the next run's. The number of files that went.
 int move_loose_macros(const char* editor_folder, const char* macro_folder, bool copy) {
     char pattern[kPathBuffer];
     if (!join_texts(pattern, {editor_folder, "\\*.MAC"})) return 0;
@@ -103,13 +105,15 @@ int move_loose_macros(const char* editor_folder, const char* macro_folder, bool 
         if (!join_texts(from, {editor_folder, "\\", name}) ||
             !join_texts(to, {macro_folder, "\\", name}) || platform::is_folder(from))
             return;
-        if (copy ? platform::copy_file(from, to, true) : platform::move_file(from, to)) ++went;
+        if (copy ? copy_into_place(from, to, false) : platform::move_file(from, to)) ++went;
     });
     return went;
 }
 
-// The default macro folder: made, recorded as "MacroPath", and given the
-// editor's loose macro files (`copied`: how many a per-user folder was given).
+// The default macro folder: made, given the editor's loose macro files
+// (`copied`: how many a per-user folder was given), then recorded as
+// "MacroPath". In that order: until MacroPath names the folder, the next
+// run makes the same choice and moves what a cut-off run left behind.
 // False after its failure message has been shown.
 bool establish_macro_folder(const SetupContext& context, int& copied) {
     if (context.per_user_macro_folder) make_per_user_macro_parent(context);
@@ -120,7 +124,9 @@ bool establish_macro_folder(const SetupContext& context, int& copied) {
         show_box(text_macro_folder_not_made, MB_ICONWARNING);
         return false;
     }
-    if (!store_macro_path(context.macro_folder)) {
+    // Refused before anything moves: the macros would sit where the editor
+    // does not look.
+    if (!can_store_macro_path()) {
         show_box(text_env_key_write_refused, MB_ICONWARNING);
         return false;
     }
@@ -131,6 +137,10 @@ bool establish_macro_folder(const SetupContext& context, int& copied) {
         copied += move_loose_macros(redirected, context.macro_folder, true);
     copied += move_loose_macros(editor_folder_text(context), context.macro_folder,
                                 context.per_user_macro_folder);
+    if (!store_macro_path(context.macro_folder)) {
+        show_box(text_env_key_write_refused, MB_ICONWARNING);
+        return false;
+    }
     return true;
 }
 
@@ -296,12 +306,24 @@ bool report_uninstall_copy_failure(const char* copy) {
     return false;
 }
 
+// The counter of the package file copy and the users it counts, read
+// together before the copy is replaced.
+struct UsersCount {
+    std::uint32_t count = 0;
+    char counted[kCountedUsersBuffer] = "";
+};
+
+void read_users_count(const Package& copy, UsersCount& out) {
+    out.count = copy.read_installed_users();
+    copy.read_counted_users(out.counted);
+}
+
 // The program and the package description file beside their copies in the
-// uninstall info folder, the description's copy with the counter `users`
-// carried over from the copy it replaces and the files that are the user's
-// (`owners`). Without either copy the package could not be uninstalled:
-// false after the message that says so.
-bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users,
+// uninstall info folder, the description's copy with the counter and the
+// users it counts (`users`) carried over from the copy it replaces and the
+// files that are the user's (`owners`). Without either copy the package
+// could not be uninstalled: false after the message that says so.
+bool leave_uninstall_copies(const SetupContext& context, const UsersCount& users,
                             UsersEntries owners) {
     if (!names_one_file(context.program_path, context.program_copy_path)) {
         if (!copy_into_place(context.program_path, context.program_copy_path, true))
@@ -313,11 +335,15 @@ bool leave_uninstall_copies(const SetupContext& context, std::uint32_t users,
                              ? context.package_copy_path
                              : context.package_path;
     owners.copy = source == context.package_copy_path;
-    // A copy that holds the count and the owners already goes in byte for
-    // byte as it is.
-    bool placed = Package(source).read_installed_users() != users ||
+    // A copy that holds the count, its users and the owners already goes
+    // in byte for byte as it is.
+    UsersCount held;
+    read_users_count(Package(source), held);
+    bool placed = held.count != users.count ||
+                          !equal_ignoring_ascii_case(held.counted, users.counted) ||
                           !(Package(source).read_users_entries() == owners)
-                      ? copy_with_installed_users(source, context.package_copy_path, users, &owners)
+                      ? copy_with_installed_users(source, context.package_copy_path, users.count,
+                                                  &owners, users.counted)
                       : source == context.package_copy_path ||
                             copy_into_place(source, context.package_copy_path, true);
     if (!placed) return report_uninstall_copy_failure(context.package_copy_path);
@@ -460,6 +486,31 @@ bool write_menu_settings(SetupContext& context, const InstallPlan& plan) {
     return true;
 }
 
+// Counts this user into the users counter once, whoever counted since: the
+// copy names the users it counts, in the same write as the count, so a run
+// cut off after its count finds its user named there and counts no more.
+// `users` is what the copy held before it was replaced. A run of an earlier
+// build cut off after its count left what it counted up to in the record
+// instead: that count stands, and the mark goes. False after the message
+// when the count cannot be written.
+bool count_up_once(const SetupContext& context, const InstallRecordKeys& record,
+                   UsersCount& users) {
+    char user[kCountedUsersBuffer];
+    // A user whose SID cannot be read is counted without a name, as before.
+    bool named = platform::get_own_user_sid(user, sizeof user);
+    if (named && names_counted_user(users.counted, user)) return true;
+    if (users.count != 0 && read_recorded_count(context.record_key_path, Count::up) == users.count) {
+        forget_count(record, Count::up);
+        return true;
+    }
+    if (named) add_counted_user(users.counted, user);
+    ++users.count;
+    if (write_installed_users_in_place(context.package_copy_path, users.count, users.counted))
+        return true;
+    report_uninstall_copy_failure(context.package_copy_path);
+    return false;
+}
+
 // The run ends early: what is written stays, the window and the keys close.
 void end_early(HWND progress, InstallRecordKeys& record) {
     close_progress_window(progress);
@@ -521,25 +572,20 @@ void install_package(SetupContext& context, const FolderSources& folders) {
         return end_early(progress, record);
 
     // Read before the copy below replaces the file that holds it.
-    std::uint32_t users = Package(context.package_copy_path).read_installed_users();
+    UsersCount users;
+    read_users_count(Package(context.package_copy_path), users);
     if (!leave_uninstall_copies(context, users, owners)) return end_early(progress, record);
 
     if (plan.write_menu) {
         if (!write_menu_settings(context, plan)) return end_early(progress, record);
     }
-    // Counted already when an earlier run of this install was cut off after
-    // its count: the record says what it counted up to.
-    if (plan.count_install && read_recorded_count(context.record_key_path, Count::up) != users) {
-        record_count(record, Count::up, users + 1);
-        if (!write_installed_users_in_place(context.package_copy_path, users + 1)) {
-            report_uninstall_copy_failure(context.package_copy_path);
-            return end_early(progress, record);
-        }
-    }
-    record_macro_version(record, context.package_version);
-    forget_count(record, Count::up);
-    close_install_record(record);
+    if (plan.count_install && !count_up_once(context, record, users))
+        return end_early(progress, record);
     list_installed_package(context, folders);
+    // The one write after which the next run sees the package installed at
+    // this version: everything before it a run cut off earlier does again.
+    record_macro_version(record, context.package_version);
+    close_install_record(record);
     close_progress_window(progress);
     // Everything is written: a setup the launch starts must not be refused.
     release_run_lock(context);

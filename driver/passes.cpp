@@ -105,7 +105,8 @@ SetupMode decide_mode(SetupContext& context) {
     if (context.recorded_version != 0)
         context.copy_version = Package(context.package_copy_path).macro_version();
     context.mode = mode_for_versions(context.package_version, context.recorded_version,
-                                     context.copy_version);
+                                     context.copy_version,
+                                     names_one_file(context.package_path, context.package_copy_path));
     return context.mode;
 }
 

@@ -4,6 +4,7 @@
 #include "driver/setup_driver.h"
 #include "package/entry_paths.h"
 #include "package/package.h"
+#include "platform/system_info.h"
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
@@ -62,18 +63,36 @@ PassResult left_for_later(const SetupContext& context, const Leftovers& left) {
     return PassResult::run_over;
 }
 
-// Counts this user out of the users counter once, even over runs: what it
-// counts down to is recorded first, so a run cut off after the count, run
-// again, finds the count already there. False when the count cannot be
-// written (the copy held open): it stays as it was.
+// Counts this user out of the users counter once, even over runs and
+// whoever counted in between. The copy names the users it counts, and the
+// name goes out in the same write as the count: named, the user is still
+// counted. Not named, the user's count is one made without a name (an
+// install before the names were kept), and the record tells whether this
+// user has counted down already: its count-down mark is written before
+// the count, and taken out again when the write fails. When in doubt (a run
+// cut off between the two) nothing is counted, which keeps the files for
+// the others. False when the
+// count cannot be written (the copy held open): it stays as it was.
 bool count_down_once(const SetupContext& context, std::uint32_t& users) {
-    users = Package(context.package_copy_path).read_installed_users();
-    if (read_recorded_count(context.record_key_path, Count::down) == users) return true;
-    users = users > 1 ? users - 1 : 0;
+    const Package copy(context.package_copy_path);
+    users = copy.read_installed_users();
+    char counted[kCountedUsersBuffer];
+    copy.read_counted_users(counted);
+    char user[kCountedUsersBuffer];
+    bool named = platform::get_own_user_sid(user, sizeof user) &&
+                 names_counted_user(counted, user);
+    if (!named && (read_recorded_count(context.record_key_path, Count::down) != kNotCounted ||
+                   (users != 0 && users <= count_named_users(counted))))
+        return true;
     InstallRecordKeys record = create_install_record(context.internal_name);
     record_count(record, Count::down, users);
+    if (named) drop_counted_user(counted, user);
+    users = users > 1 ? users - 1 : 0;
+    bool written = write_installed_users_in_place(context.package_copy_path, users, counted);
+    // Known not made: the next run counts down again.
+    if (!written) forget_count(record, Count::down);
     close_install_record(record);
-    return write_installed_users_in_place(context.package_copy_path, users);
+    return written;
 }
 
 }  // namespace
@@ -161,12 +180,14 @@ PassResult remove_files_asked(SetupContext& context, const FolderSources& folder
     if (!remove_listed_files(Package(context.package_copy_path), folders, &leftovers,
                              {&shared, &kept_for_others}))
         return left_for_later(context, leftovers);
-    // Nothing of the package is left but its copy: a program copy run again
-    // after a cut here finds the copy and the entry and finishes.
+    // Nothing of the package is left but its copy: the record and the entry
+    // go before it, so that a program copy run again after a cut anywhere
+    // here finds the copy alone and finishes (refused_without_sources); the
+    // entry left behind a deleted copy would name a removal nothing can run.
     delete_install_record(context.record_key_path);
+    unlist_package(context);
     if (!remove_package_copy(context.package_copy_path, leftovers))
         return left_for_later(context, leftovers);
-    unlist_package(context);
     show_removal_done(context, &kept_for_others);
     return PassResult::run_over;
 }

@@ -1,5 +1,7 @@
 #include "package/package.h"
 
+#include <cstring>
+
 #include "platform/profile.h"
 
 namespace setup {
@@ -94,6 +96,72 @@ void Package::write_users_entries(const UsersEntries& users) const {
     write_entry_numbers(*this, kKeyUsersFiles, users.files);
     write_entry_text(*this, kKeyUsersCopy, users.copy ? "1" : "");
     platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
+}
+
+void Package::write_counted_users(const char* users) const {
+    platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
+    write_entry_text(*this, kKeyCountedUsers, users);
+    platform::write_private_profile_string(nullptr, nullptr, nullptr, path_);
+}
+
+namespace {
+
+// The length of the name at `at` (up to its comma or the end).
+std::size_t name_length(const char* at) {
+    std::size_t n = 0;
+    while (at[n] != '\0' && at[n] != ',') ++n;
+    return n;
+}
+
+// Where `user` stands in the list, or null.
+const char* find_counted_user(const char* users, const char* user) {
+    std::size_t wanted = text_length(user);
+    if (wanted == 0) return nullptr;
+    for (const char* at = users; *at != '\0';) {
+        std::size_t n = name_length(at);
+        if (n == wanted && std::memcmp(at, user, n) == 0) return at;
+        at += n;
+        if (*at == ',') ++at;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool names_counted_user(const char* users, const char* user) {
+    return find_counted_user(users, user) != nullptr;
+}
+
+bool add_counted_user(char (&users)[kCountedUsersBuffer], const char* user) {
+    if (user[0] == '\0' || names_counted_user(users, user)) return user[0] != '\0';
+    std::size_t used = text_length(users), n = text_length(user);
+    if (used + (used ? 1 : 0) + n + 1 > sizeof users) return false;
+    if (used) users[used++] = ',';
+    std::memcpy(users + used, user, n + 1);
+    return true;
+}
+
+void drop_counted_user(char (&users)[kCountedUsersBuffer], const char* user) {
+    char* at = const_cast<char*>(find_counted_user(users, user));
+    if (!at) return;
+    char* rest = at + name_length(at);
+    if (*rest == ',') {
+        ++rest;
+    } else if (at != users) {
+        --at;  // the last name: its comma before it goes with it
+    }
+    std::memmove(at, rest, text_length(rest) + 1);
+}
+
+std::uint32_t count_named_users(const char* users) {
+    std::uint32_t count = 0;
+    for (const char* at = users; *at != '\0';) {
+        std::size_t n = name_length(at);
+        if (n != 0) ++count;
+        at += n;
+        if (*at == ',') ++at;
+    }
+    return count;
 }
 
 void Package::read_folder(char (&out)[kPathBuffer]) const { copy_folder_part(out, path_); }

@@ -64,6 +64,14 @@ struct UsersEntries {
     bool operator==(const UsersEntries&) const = default;
 };
 
+// The list of counted users (kKeyCountedUsers): whether it names `user`,
+// `user` added (false when it would not fit: the list unchanged) or taken
+// out, and how many it names.
+bool names_counted_user(const char* users, const char* user);
+bool add_counted_user(char (&users)[kCountedUsersBuffer], const char* user);
+void drop_counted_user(char (&users)[kCountedUsersBuffer], const char* user);
+std::uint32_t count_named_users(const char* users);
+
 class Package {
 public:
     Package() = default;
@@ -120,6 +128,12 @@ public:
     // say left out.
     UsersEntries read_users_entries() const;
     void write_users_entries(const UsersEntries& users) const;
+    // The users the counter counts (package/package_file.h); "" takes the
+    // key out.
+    void read_counted_users(char (&out)[kCountedUsersBuffer]) const {
+        read_value(kSectionSetup, kKeyCountedUsers, "", out, sizeof out);
+    }
+    void write_counted_users(const char* users) const;
 
     // The folder the entries' files are copied from: the file's own folder,
     // without its closing backslash ("" for a bare name).

@@ -39,6 +39,12 @@ inline constexpr char kKeyInstalledUsers[] = "InstalledUsers";  // written by th
 inline constexpr char kKeyUsersMacros[] = "UsersMacros";
 inline constexpr char kKeyUsersFiles[] = "UsersFiles";
 inline constexpr char kKeyUsersCopy[] = "UsersCopy";
+// Written by the install beside InstalledUsers, in the same write: the users
+// the counter counts, each by the text of its SID, separated by commas. A
+// retried count finds its user there (counted up) or not (counted down)
+// whoever counted since. A count made by an install that wrote no such key
+// has no name in it.
+inline constexpr char kKeyCountedUsers[] = "CountedUsers";
 // [Group]
 inline constexpr char kKeyInstallToMainGroup[] = "InstallToMainGroup";
 inline constexpr char kKeyGroupName[] = "GroupName";
@@ -59,6 +65,7 @@ constexpr std::size_t kFileNameBuffer = 260;   // FileNameN: 259 bytes kept
 constexpr std::size_t kTitleBuffer = 256;      // MacroTitleN
 constexpr std::size_t kGroupNameBuffer = 31;   // [Group] GroupName
 constexpr std::size_t kMessageBuffer = 256;    // [ShellExecute] Message
+constexpr std::size_t kCountedUsersBuffer = 2048;  // CountedUsers: about 40 users
 constexpr std::size_t kInstallToMainGroupBuffer = 4;  // "yes" and its NUL: longer values are cut
 constexpr int kMaxEntries = 10;
 constexpr int kRequiredSetupVersion = 30;

@@ -18,6 +18,8 @@ constexpr unsigned long kErrorCallNotImplemented = 120;
 constexpr unsigned long kErrorAccessDenied = 5;
 constexpr unsigned long kErrorSharingViolation = 32;
 constexpr unsigned long kErrorLockViolation = 33;
+constexpr unsigned long kErrorHandleDiskFull = 39;
+constexpr unsigned long kErrorDiskFull = 112;
 
 unsigned long last_error();
 // SetLastError: a failure's error kept over the clean-up after it.

@@ -23,6 +23,11 @@ const char* get_command_line();
 // token may not be read.
 enum class DesktopUser { same, other, unknown };
 DesktopUser get_desktop_user();
+// The user this process runs as, as the text of its SID ("S-1-5-21-..."):
+// the same for every run of the user, on every machine that shares a
+// folder with another user. False, `out` empty, when it cannot be read or
+// does not fit.
+bool get_own_user_sid(char* out, std::size_t out_size);
 // QueryPerformanceCounter and QueryPerformanceFrequency (ticks per second).
 std::uint64_t query_performance_counter();
 std::uint64_t query_performance_frequency();

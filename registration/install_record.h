@@ -30,9 +30,11 @@ void record_macro_slot(const InstallRecordKeys& record, int macro_index, std::ui
 void forget_macro_slot(const InstallRecordKeys& record, int macro_index);
 void record_macro_version(const InstallRecordKeys& record, std::uint32_t version);
 void close_install_record(InstallRecordKeys& record);
-// What an install counted the users counter up to, or an uninstall down to,
-// written before the counter: a later run of an install or uninstall that was
-// cut off after its count does not count again. kNotCounted when none has.
+// The count-down mark of an uninstall whose user the package file copy does
+// not name (a count made without a name): written before the counter and
+// taken out when the counter's write fails, so that a run cut off after the
+// count does not count again. What an install of an earlier build counted up
+// to is read and dropped once. kNotCounted when none is there.
 constexpr std::uint32_t kNotCounted = 0xFFFFFFFF;
 enum class Count { up, down };
 void record_count(const InstallRecordKeys& record, Count count, std::uint32_t users);

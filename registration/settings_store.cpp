@@ -182,6 +182,11 @@ bool choose_macro_folder(const char* path_read, const ByteString& list, const ch
     return copy_text(macro_folder, editor_folder);
 }
 
+bool can_store_macro_path() {
+    platform::RegistryKey key;
+    return platform::reg_open_key_ex(HKEY_CURRENT_USER, kEnvKey, KEY_WRITE, key) == ERROR_SUCCESS;
+}
+
 bool store_macro_path(const char* macro_folder) {
     return store_value(kEnvKey, kMacroPathValue, REG_SZ, macro_folder,
                        text_length(macro_folder) + 1);

@@ -43,6 +43,8 @@ bool choose_macro_folder(const char* path_read, const ByteString& list, const ch
 // Each returns false when its key cannot be opened for writing (nothing is
 // written then); the write itself is flushed before the key is closed.
 bool store_macro_path(const char* macro_folder);
+// Whether the key that holds "MacroPath" takes a write; nothing is written.
+bool can_store_macro_path();
 bool store_macro_list(const ByteString& list);
 bool store_group_name_table(const ByteString& table);
 

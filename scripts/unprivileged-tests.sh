@@ -40,7 +40,7 @@ user=zms-unprivileged
 stage=$(mktemp -d -t zms-unprivileged.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/scripts" "$stage/home" "$stage/resources"
-cp "$build/SETUP.EXE" "$build/e2e_unprivileged_tests.exe" "$stage/"
+cp "$build/SETUP.EXE" "$build/SETUP_CUT.EXE" "$build/e2e_unprivileged_tests.exe" "$stage/"
 # The side pictures, by which the rig tells the message dialogs apart.
 cp "$source_dir"/resources/*.bmp "$stage/resources/"
 cp "$source_dir/scripts/wine-session.sh" "$source_dir/scripts/wine-settings.reg.in" \

@@ -16,17 +16,22 @@ namespace setup {
 namespace {
 
 // The notice is read with the progress window beside it, showing the entry.
-// A copy that failed on a file held open says so, and whom to close.
-CopyOutcome report_copy_failure(HWND progress_window, const char* path, bool held = false) {
+// A copy that failed on a file held open says so, and whom to close; one
+// that found the disk full says to make room.
+CopyOutcome report_copy_failure(HWND progress_window, const char* path,
+                                const char* text = text_copy_failed) {
     show_progress_now(progress_window);
-    show_box_naming("", path, held ? text_copy_failed_in_use : text_copy_failed, MB_ICONWARNING);
+    show_box_naming("", path, text, MB_ICONWARNING);
     return CopyOutcome::failed;
 }
 
 // Right after the copy failed, before anything else sets the last error.
 CopyOutcome report_placing_failure(HWND progress_window, const char* target) {
+    unsigned long error = platform::last_error();
     return report_copy_failure(progress_window, target,
-                               held_by_another_program(platform::last_error()));
+                               held_by_another_program(error) ? text_copy_failed_in_use
+                               : disk_is_full(error)          ? text_copy_failed_disk_full
+                                                              : text_copy_failed);
 }
 
 // A copy now in place: the read-only attribute it took from its source is

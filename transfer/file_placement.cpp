@@ -136,7 +136,8 @@ bool begins_with_key(const char* line, const char* key) {
 
 // The keys the install writes into the package file copy.
 bool begins_with_written_key(const char* line) {
-    for (const char* key : {kKeyInstalledUsers, kKeyUsersMacros, kKeyUsersFiles, kKeyUsersCopy})
+    for (const char* key : {kKeyInstalledUsers, kKeyUsersMacros, kKeyUsersFiles, kKeyUsersCopy,
+                            kKeyCountedUsers})
         if (begins_with_key(line, key)) return true;
     return false;
 }
@@ -160,16 +161,21 @@ std::uint32_t profile_fingerprint(const char* path) {
     return hash;
 }
 
-// The counter (and the user's files) written into `copy` of `source`, and
-// nothing else changed; false, the copy deleted, otherwise.
+// The counter (and the user's files, the counted users) written into
+// `copy` of `source`, and nothing else changed; false, the copy deleted,
+// otherwise.
 bool written_whole(const char* copy, const char* source, std::uint32_t count,
-                   const UsersEntries* users) {
+                   const UsersEntries* users, const char* counted) {
     clear_read_only(copy);
     const Package placed(copy);
     placed.write_installed_users(count);
     if (users) placed.write_users_entries(*users);
+    if (counted) placed.write_counted_users(counted);
+    char read_back[kCountedUsersBuffer];
+    if (counted) placed.read_counted_users(read_back);
     if (placed.read_installed_users() == count &&
         (!users || placed.read_users_entries() == *users) &&
+        (!counted || equal_ignoring_ascii_case(read_back, counted)) &&
         profile_fingerprint(copy) == profile_fingerprint(source))
         return true;
     discard(copy);
@@ -201,10 +207,11 @@ bool copy_into_place(const char* source, const char* target, bool replace,
 }
 
 bool copy_with_installed_users(const char* source, const char* package_copy_path,
-                               std::uint32_t count, const UsersEntries* users) {
+                               std::uint32_t count, const UsersEntries* users,
+                               const char* counted) {
     char copy[kPathBuffer];
     if (!make_copying_file(package_copy_path, copy)) return false;
-    bool placed = copy_whole(source, copy) && written_whole(copy, source, count, users) &&
+    bool placed = copy_whole(source, copy) && written_whole(copy, source, count, users, counted) &&
                   put_in_place(copy, package_copy_path, true);
     forget_copying();
     return placed;

@@ -38,11 +38,17 @@ bool copy_into_place(const char* source, const char* target, bool replace,
 // another program). The copy is never read-only: it receives the counter.
 // With `users`, the files that are the user's are written into it as well
 // (package/package.h); without, it keeps what the source says of them.
+// With `counted`, the users the counter counts (kKeyCountedUsers) are
+// written in the same replacement: the count and who made it go in
+// together or not at all.
 struct UsersEntries;
 bool copy_with_installed_users(const char* source, const char* package_copy_path,
-                               std::uint32_t count, const UsersEntries* users = nullptr);
-inline bool write_installed_users_in_place(const char* package_copy_path, std::uint32_t count) {
-    return copy_with_installed_users(package_copy_path, package_copy_path, count);
+                               std::uint32_t count, const UsersEntries* users = nullptr,
+                               const char* counted = nullptr);
+inline bool write_installed_users_in_place(const char* package_copy_path, std::uint32_t count,
+                                           const char* counted = nullptr) {
+    return copy_with_installed_users(package_copy_path, package_copy_path, count, nullptr,
+                                     counted);
 }
 
 }  // namespace setup

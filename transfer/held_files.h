@@ -21,6 +21,11 @@ constexpr bool held_by_another_program(unsigned long error) {
            error == platform::kErrorAccessDenied;
 }
 
+// The errors of a write that found no room on the disk.
+constexpr bool disk_is_full(unsigned long error) {
+    return error == platform::kErrorDiskFull || error == platform::kErrorHandleDiskFull;
+}
+
 // Calls `attempt` (a call that gives true for success and leaves the last
 // error) again while it fails on a held file, until about kHeldWaitMs have
 // passed. The result and the last error are the last attempt's.

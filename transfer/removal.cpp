@@ -19,6 +19,25 @@ bool still_there(unsigned long error) {
     return error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
 }
 
+// Still named on the disk: found, or not to be looked at (a file whose
+// delete is pending answers "access denied" on Windows).
+bool name_still_there(const char* path) {
+    return platform::get_file_attributes(path) != platform::kInvalidAttributes ||
+           still_there(platform::last_error());
+}
+
+// A delete the system took is finished only once the name is gone: a file
+// another program holds open with delete sharing stays until it is closed
+// (and with it its folder). Waited for a moment, as a held file is; false
+// when the name is still there.
+bool gone_soon(const char* path) {
+    for (unsigned long waited = 0; name_still_there(path); waited += kHeldRetryMs) {
+        if (waited >= kHeldWaitMs) return false;
+        platform::sleep_milliseconds(kHeldRetryMs);
+    }
+    return true;
+}
+
 // The removal walk's visitor: deletes the file of each entry that goes, or
 // only names it when listing. A file that is the user's, or that another
 // package lists too, stays.
@@ -46,8 +65,9 @@ struct SectionRemoval {
             if (platform::path_exists(target)) add_leftover(*leftovers, target);
             return;
         }
-        if (!retry_while_held([&] { return platform::delete_file(target); }) && leftovers &&
-            still_there(platform::last_error()))
+        bool deleted = retry_while_held([&] { return platform::delete_file(target); });
+        if (!leftovers) return;
+        if (deleted ? !gone_soon(target) : still_there(platform::last_error()))
             add_leftover(*leftovers, target);
     }
 };
@@ -122,8 +142,10 @@ void remove_made_folders(const Package& package_copy, const FolderSources& folde
         if (read_made_folder(made, j, folder) == 0) continue;
         if (!expand_in_macro_folder(folder, folders)) continue;
         // Only an empty folder goes; kept files and the uninstall info folder stay.
-        if (!platform::remove_directory(folder) && leftovers &&
-            still_there(platform::last_error()) && folder_is_empty(folder))
+        bool removed = platform::remove_directory(folder);
+        if (!leftovers) continue;
+        if (removed ? !gone_soon(folder)
+                    : still_there(platform::last_error()) && folder_is_empty(folder))
             add_leftover(*leftovers, folder);
     }
 }
@@ -138,9 +160,8 @@ bool remove_listed_files(const Package& package_copy, const FolderSources& folde
 
 bool remove_package_copy(const char* package_copy_path, Leftovers& leftovers) {
     if (Package(package_copy_path).read_users_entries().copy) return true;
-    if (retry_while_held([&] { return platform::delete_file(package_copy_path); }) ||
-        !still_there(platform::last_error()))
-        return true;
+    bool deleted = retry_while_held([&] { return platform::delete_file(package_copy_path); });
+    if (deleted ? gone_soon(package_copy_path) : !still_there(platform::last_error())) return true;
     add_leftover(leftovers, package_copy_path);
     return false;
 }

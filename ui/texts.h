@@ -116,6 +116,10 @@ inline constexpr char text_copying_cancelled_copy_head[] =  // an update, before
 inline constexpr char text_copying_cancelled_copy_tail[] = "\n\nを実行すると、ｱﾝｲﾝｽﾄｰﾙできます。";
 inline constexpr char text_copy_failed[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。ﾌｧｲﾙが正しく存在しているか確認してください。\nｾｯﾄｱｯﾌﾟを中断します。";
+inline constexpr char text_copy_failed_disk_full[] =  // after the target path, no room on the disk
+    "\n\nﾃﾞｨｽｸの空きが足りないため、ﾌｧｲﾙのｺﾋﾟｰに失敗しました。このﾌｧｲﾙは元のままです。"
+    "ﾒﾆｭｰは変更していません。\n"
+    "ﾃﾞｨｽｸの空きを増やしてから、もう一度ｾｯﾄｱｯﾌﾟしてください。\nｾｯﾄｱｯﾌﾟを中断します。";
 inline constexpr char text_copy_failed_in_use[] =  // after the target path
     "\n\nﾌｧｲﾙのｺﾋﾟｰに失敗しました。このﾌｧｲﾙ (またはそのｺﾋﾟｰ) を他のﾌﾟﾛｸﾞﾗﾑが使用中です。\n"
     "Zentropeや、ﾌｧｲﾙの同期・ｳｲﾙｽ検査などのﾌﾟﾛｸﾞﾗﾑを終了してから、もう一度ｾｯﾄｱｯﾌﾟしてください。\n"

@@ -19,18 +19,31 @@ long number_in(const char* name) {
     return value;
 }
 
+// Where the run is cut: before the change, after it (its result on the
+// machine), or half-way through a copy.
+enum class Phase { before, after, mid };
+
+Phase cut_phase() {
+    if (number_in("SETUP_CUT_MID") >= 0) return Phase::mid;
+    return number_in("SETUP_CUT_AFTER") >= 0 ? Phase::after : Phase::before;
+}
+
 // True when this change is the one to cut at; counts the changes of its kind.
-bool reached(bool copy) {
+bool reached(Phase phase) {
     static const long at = number_in("SETUP_CUT_AT");
-    static const bool mid = number_in("SETUP_CUT_MID") >= 0;
+    static const Phase cut = cut_phase();
     static long seen = 0;
-    if (at <= 0 || mid != copy) return false;
+    if (at <= 0 || cut != phase) return false;
     return ++seen == at;
 }
 
+void cut_after(const Change&, unsigned long) {
+    if (reached(Phase::after)) ExitProcess(99);
+}
+
 void cut_before(const Change& change) {
-    if (reached(false)) ExitProcess(99);
-    if (change.kind != ChangeKind::file_copied || !reached(true)) return;
+    if (reached(Phase::before)) ExitProcess(99);
+    if (change.kind != ChangeKind::file_copied || !reached(Phase::mid)) return;
     // Half the file written, as a copy ended part-way leaves it.
     CopyFileA(change.detail, change.subject, change.fail_if_exists ? TRUE : FALSE);
     HANDLE h = CreateFileA(change.subject, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -88,7 +101,7 @@ void trace_after(const Change& change, unsigned long error) {
     write_text(file, code);
 }
 
-ChangeObserver cut_points{cut_before, nullptr, nullptr};
+ChangeObserver cut_points{cut_before, cut_after, nullptr};
 
 }  // namespace
 

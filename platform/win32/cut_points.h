@@ -3,7 +3,8 @@
 //
 // Cut points: the run ends before the SETUP_CUT_AT-th change (with
 // SETUP_CUT_MID set: in the middle of the SETUP_CUT_AT-th copy, half the
-// file written), as a power cut or an ended process would end it.
+// file written; with SETUP_CUT_AFTER set: right after the change, its
+// result on the machine), as a power cut or an ended process would end it.
 //
 // Change trace: with SETUP_CHANGE_TRACE naming a file, each change tried is
 // appended to it as one line once its result is known:

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include "platform/system_library.h"
 
 namespace platform {
@@ -41,6 +43,21 @@ DesktopUser get_desktop_user() {
     CloseHandle(process);
     if (!known) return DesktopUser::unknown;
     return EqualSid(shell_user.sid(), own_user.sid()) ? DesktopUser::same : DesktopUser::other;
+}
+
+bool get_own_user_sid(char* out, std::size_t out_size) {
+    if (out_size == 0) return false;
+    out[0] = '\0';
+    TokenUserBytes own;
+    char* text = nullptr;
+    if (!read_token_user(GetCurrentProcess(), own) || !ConvertSidToStringSidA(own.sid(), &text))
+        return false;
+    std::size_t n = 0;
+    while (text[n] != '\0') ++n;
+    bool fits = n < out_size;
+    if (fits) CopyMemory(out, text, n + 1);
+    LocalFree(text);
+    return fits;
 }
 
 unsigned long get_version_platform_id() {

@@ -101,23 +101,43 @@ Diff reg_diff(const RegSnapshot& before, const RegSnapshot& after) {
     return d;
 }
 
-// A package file copy: the counter apart from the rest of the text, so that
-// where the profile functions put the line does not matter.
-std::string file_shown(const std::string& content) {
-    std::size_t at = content.find("InstalledUsers=");
-    if (at != std::string::npos && (at == 0 || content[at - 1] == '\n')) {
-        std::size_t end = content.find('\n', at);
-        end = end == std::string::npos ? content.size() : end + 1;
-        std::string line = content.substr(at, end - at);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        return "[" + line + "] " + printable(content.substr(0, at) + content.substr(end));
+// The line of `key` taken out of `content`, without its line end; "" when
+// there is none.
+std::string take_line(std::string& content, const std::string& key) {
+    std::size_t at = content.find(key + "=");
+    if (at == std::string::npos || (at != 0 && content[at - 1] != '\n')) return "";
+    std::size_t end = content.find('\n', at);
+    end = end == std::string::npos ? content.size() : end + 1;
+    std::string line = content.substr(at, end - at);
+    content.erase(at, end - at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// A package file copy: the counter and the users it counts (this user's
+// SID shown as <this user>) apart from the rest of the text, so that where
+// the profile functions put the lines does not matter.
+std::string file_shown(const std::string& text) {
+    std::string content = text;
+    std::string counter = take_line(content, "InstalledUsers");
+    if (!counter.empty()) {
+        std::string counted = take_line(content, "CountedUsers");
+        if (!counted.empty()) {
+            std::string sid = own_sid();
+            std::size_t at = counted.find(sid);
+            if (!sid.empty() && at != std::string::npos) counted.replace(at, sid.size(), "<this user>");
+            counter += " " + counted;
+        }
+        return "[" + counter + "] " + printable(content);
     }
     if (content.size() > 200) return "<" + std::to_string(content.size()) + " bytes " +
                                       std::to_string(std::hash<std::string>{}(content)) + ">";
     return printable(content);
 }
-std::string copy_with_users(const std::string& text, int users) {
-    return "[InstalledUsers=" + std::to_string(users) + "] " + printable(text);
+// Counted by this user's install (named), or by a count that named nobody.
+std::string copy_with_users(const std::string& text, int users, bool named = true) {
+    return "[InstalledUsers=" + std::to_string(users) +
+           (named && users > 0 ? " CountedUsers=<this user>" : "") + "] " + printable(text);
 }
 // The text with keys the install adds at the end of its first section.
 std::string with_setup_keys(std::string text, const std::string& keys) {
@@ -315,7 +335,7 @@ TEST_F(Install, UpdateLeavesTheMenuAndTheCounter) {
     EXPECT_EQ(files_changed(before), (Diff{
         {"Zen\\MACRO\\a.mac", "macro a"},
         {"Zen\\MACRO\\SETUP.EXE", exe_},
-        {"Zen\\MACRO\\SETUP.ZMS", copy_with_users(read_file(pkg + "\\SETUP.ZMS"), 2)},
+        {"Zen\\MACRO\\SETUP.ZMS", copy_with_users(read_file(pkg + "\\SETUP.ZMS"), 2, false)},
     }));
 }
 

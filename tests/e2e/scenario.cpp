@@ -1,5 +1,7 @@
 #include "tests/e2e/scenario.h"
 
+#include <sddl.h>
+
 namespace e2e {
 
 void Scenario::SetUp() {
@@ -104,6 +106,21 @@ std::string banner_text() {
 
 void expect_banner(const Shown& s, Caller where) {
     expect_dialog(s, Kind::setup_notice, banner_text(), where);
+}
+
+std::string own_sid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
+    alignas(TOKEN_USER) unsigned char bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD length = 0;
+    BOOL read = GetTokenInformation(token, TokenUser, bytes, sizeof bytes, &length);
+    CloseHandle(token);
+    char* text = nullptr;
+    if (!read || !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(bytes)->User.Sid, &text))
+        return "";
+    std::string sid = text;
+    LocalFree(text);
+    return sid;
 }
 
 }  // namespace e2e

@@ -58,4 +58,8 @@ void expect_dialog(const Shown& s, Kind kind, const std::string& text,
 void expect_banner(const Shown& s, Caller where = Caller::current());
 std::string banner_text();
 
+// The SID of the user the tests run as, as text: what the install names in
+// the package file copy's CountedUsers.
+std::string own_sid();
+
 }  // namespace e2e

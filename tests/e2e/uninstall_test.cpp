@@ -371,6 +371,61 @@ TEST_F(Uninstall, FileHeldOpenIsNamedAndTheNextRunFinishes) {
     EXPECT_EQ(files(), kFilesAfterRemoval);
 }
 
+// A file another program holds open with delete sharing: its delete is
+// taken but pending, the name stays until the program closes it. The
+// removal is not called done while the file is there: it is named, and the
+// next run finishes.
+TEST_F(Uninstall, FileWhoseDeleteIsPendingIsNamedNotCalledGone) {
+    install();
+    const std::string folder = pack_ + "\\Data\\", held = folder + "pack.log";
+    HANDLE h = CreateFileA(held.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const std::vector<Reply> all_yes{click(IDOK), click(IDYES), click(IDOK), click(IDYES),
+                                     click(IDOK)};
+    RunResult r = uninstall(all_yes);
+    CloseHandle(h);
+    ASSERT_FALSE(r.shown.empty());
+    const Shown& last = r.shown.back();
+    // Named as a file held open is: its folder, then the name below it.
+    EXPECT_EQ(last.kind, Kind::box) << r.transcript();
+    EXPECT_EQ(int(last.icon), int(BoxIcon::warning)) << r.transcript();
+    EXPECT_NE(last.text.find(folder + "\n  pack.log"), std::string::npos) << r.transcript();
+    EXPECT_TRUE(record_kept());
+
+    r = uninstall(all_yes);
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kAskRemoveFiles, kReallyRemoveFiles,
+                    removal_done(pack_ + "\\SETUP.EXE")});
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(files(), kFilesAfterRemoval);
+}
+
+// The retried uninstall of a user already counted out, after another user
+// installed the package into the same folder meanwhile: the count and the
+// files are the other user's now, and the retry takes neither.
+TEST_F(Uninstall, RetryAfterAnotherUsersInstallCountsNoMoreAndKeepsTheirFiles) {
+    install();
+    const std::string held = pack_ + "\\readme.txt";
+    HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    RunResult r = uninstall({click(IDOK), click(IDYES), click(IDOK), click(IDYES), click(IDOK)});
+    CloseHandle(h);
+    ASSERT_EQ(counter(), "0");
+    ASSERT_TRUE(record_kept());
+    // The other user's install counts up from 0 (its name, which this
+    // user's run cannot write, left out).
+    ASSERT_TRUE(WritePrivateProfileStringA("Zentrope Macro Setup", "InstalledUsers", "1",
+                                           (pack_ + "\\SETUP.ZMS").c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, (pack_ + "\\SETUP.ZMS").c_str());
+    const Files theirs = files();
+    r = uninstall({click(IDOK), click(IDYES), click(IDOK), click(IDCANCEL), click(IDOK)});
+    expect_seen(r, {kFirstQuestion, kReallyRemoveMenu, kOtherUsersKeepFiles});
+    EXPECT_FALSE(record_kept());
+    EXPECT_EQ(counter(), "1");
+    EXPECT_EQ(files(), theirs);
+}
+
 // The count cannot be written into a package file copy another program
 // holds open: the count stays, the copy is named, and the next run, once the
 // copy is closed, counts down and finishes.

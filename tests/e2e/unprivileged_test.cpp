@@ -4,6 +4,7 @@
 // Program Files grants a user. Wine enforces that only for a user who is
 // not root, so these scenarios run through scripts/unprivileged-tests.sh
 // and nowhere else.
+#include "tests/e2e/cut_judge.h"
 #include "tests/e2e/scenario.h"
 
 #include <sddl.h>
@@ -216,6 +217,49 @@ TEST_F(Unprivileged, AFolderThatMustBeWrittenAndCannotBeIsNamedAndNothingIsWritt
         EXPECT_EQ(world(), before);
         EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, record_key()));
     }
+}
+
+// An install into the per-user macro folder cut off at every moment
+// (tests/e2e/cut_judge.h): the folder made in the application data, the
+// editor folder's loose macros copied into it whole, MacroPath recorded.
+class PerUserCutPoints : public CutJudge {
+protected:
+    void SetUp() override {
+        CutJudge::SetUp();
+        per_user_ = app_data_folder() + "\\Zentrope";
+        ASSERT_NE(per_user_, "\\Zentrope");
+    }
+    void TearDown() override {
+        set_folder_dacl(editor_, "D:P(A;;FA;;;WD)");
+        remove_tree(per_user_);
+        CutJudge::TearDown();
+    }
+    void machine() override {
+        reset_registry();
+        set_folder_dacl(editor_, "D:P(A;;FA;;;WD)");
+        remove_tree(editor_);
+        remove_tree(per_user_);
+        macros_ = per_user_ + "\\MACRO";
+        install_standard_editor();
+        write_file(editor_ + "\\OLD.MAC", std::string(5000, 'o'));
+        write_file(editor_ + "\\user.mac", "mine");
+        ASSERT_TRUE(set_folder_dacl(editor_, "D:P(A;;FRFX;;;WD)"));
+    }
+    World state() const override {
+        World w = CutJudge::state();
+        w.files.merge(snapshot_files(per_user_));
+        return w;
+    }
+    std::string per_user_;
+};
+
+TEST_F(PerUserCutPoints, EveryCutOffRunIsFinishedByTheNextRun) {
+    packages();
+    machine();
+    ASSERT_FALSE(can_create_file(editor_))
+        << "the folder still takes files: run these scenarios as a user who is not root "
+           "(scripts/unprivileged-tests.sh)";
+    judge_every_point(Run::install, "install into the per-user folder");
 }
 
 }  // namespace

@@ -102,9 +102,12 @@ TEST_F(FilePlacement, CopyReplacesOnlyWhenAskedAndLeavesNoTemporaryFile) {
                   c.placed);
         EXPECT_EQ(read(at("target")), c.placed ? "new content" : "old");
         EXPECT_FALSE(copying_left(c.in_the_way != Case::nothing));
-        if (c.in_the_way == Case::file) EXPECT_EQ(read(at(kCopyingName)), "mine");
-        if (c.in_the_way == Case::folder)
+        if (c.in_the_way == Case::file) {
+            EXPECT_EQ(read(at(kCopyingName)), "mine");
+        }
+        if (c.in_the_way == Case::folder) {
             EXPECT_NE(GetFileAttributesA(at(kCopyingName).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+        }
         clean();
     }
 }

@@ -123,3 +123,35 @@ TEST_F(InstalledUsers, AChangeMadeToTheCopySinceItWasReadIsKept) {
 }
 
 }  // namespace
+
+// The users the counter counts, by SID: one list edited in memory, each
+// change seen by the reads after it.
+TEST(CountedUsers, NamesAreAddedOnceAndTakenOutWherever) {
+    char users[setup::kCountedUsersBuffer] = "";
+    EXPECT_FALSE(setup::names_counted_user(users, "S-1-5-21-1"));
+    EXPECT_TRUE(setup::add_counted_user(users, "S-1-5-21-1"));
+    EXPECT_TRUE(setup::add_counted_user(users, "S-1-5-21-1"));  // already named: once
+    EXPECT_TRUE(setup::add_counted_user(users, "S-1-5-21-12"));
+    EXPECT_TRUE(setup::add_counted_user(users, "S-1-5-21-123"));
+    EXPECT_STREQ(users, "S-1-5-21-1,S-1-5-21-12,S-1-5-21-123");
+    EXPECT_EQ(setup::count_named_users(users), 3u);
+    // A name that begins another is not that one.
+    EXPECT_FALSE(setup::names_counted_user(users, "S-1-5-21-1234"));
+    EXPECT_FALSE(setup::names_counted_user(users, "S-1-5-21"));
+    struct { const char* drop; const char* left; } cases[] = {
+        {"S-1-5-21-12", "S-1-5-21-1,S-1-5-21-123"},  // the middle
+        {"S-1-5-21-123", "S-1-5-21-1"},              // the last, its comma with it
+        {"S-1-5-21-9", "S-1-5-21-1"},                // not named: nothing
+        {"S-1-5-21-1", ""},
+    };
+    for (const auto& c : cases) {
+        setup::drop_counted_user(users, c.drop);
+        EXPECT_STREQ(users, c.left) << c.drop;
+    }
+    EXPECT_EQ(setup::count_named_users(users), 0u);
+    // A name that would not fit is refused and the list stays.
+    std::string full(setup::kCountedUsersBuffer - 4, 'S');
+    setup::copy_text(users, full.c_str());
+    EXPECT_FALSE(setup::add_counted_user(users, "S-1-5"));
+    EXPECT_EQ(std::string(users), full);
+}
