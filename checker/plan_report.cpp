@@ -12,6 +12,7 @@
 #include "package/path_rules.h"
 #include "platform/files.h"
 #include "registration/menu_slots.h"
+#include "registration/version_entries.h"
 
 namespace zmscheck {
 
@@ -234,30 +235,6 @@ void plan_uninstall(const Plan& p) {
     for (int i = p.listed_count - 1; i >= 0; --i) p.say({"  空なら削除: ", p.listed[i]});
     p.say({"  削除: ", p.package_copy});
     p.say({"  残す: ", p.program_copy, " (利用者が手で削除します)"});
-}
-
-// The menu entries of a version's macros, as the menu holds them.
-struct VersionEntries {
-    char paths[kMaxEntries][kPathBuffer];
-    char titles[kMaxEntries][kTitleBuffer];
-    MenuEntry entries[kMaxEntries];
-    int count;
-};
-
-void read_version_entries(const Package& package, VersionEntries& out) {
-    const SectionReader macros = package.section(kSectionInstallMacros);
-    out.count = count_entries(macros);
-    if (out.count > kMaxEntries) out.count = kMaxEntries;
-    for (int n = 1; n <= out.count; ++n) {
-        EntryKeys keys = entry_keys(std::uint32_t(n));
-        out.titles[n - 1][0] = '\0';
-        // A path that does not fit is never put into the menu: no entry.
-        if (resolve_target_path(macros, keys.file, keys.path, out.paths[n - 1]) == EntryStatus::resolved)
-            read_macro_title(macros, keys, out.titles[n - 1]);
-        else
-            out.paths[n - 1][0] = '\0';
-        out.entries[n - 1] = {out.paths[n - 1], out.titles[n - 1]};
-    }
 }
 
 // "ﾒｲﾝﾒﾆｭｰ" or "ｸﾞﾙｰﾌﾟ 2「name」" for the group of a slot.

@@ -13,6 +13,7 @@
 #include "registration/install_record.h"
 #include "registration/menu_slots.h"
 #include "registration/settings_store.h"
+#include "registration/version_entries.h"
 #include "transfer/copy_entry.h"
 #include "transfer/file_placement.h"
 #include "transfer/removal.h"
@@ -375,34 +376,6 @@ void reuse_recorded_slots(SetupContext& context) {
     }
     reused.group = group_of_slot(std::uint32_t(reused.slots[0]));
     context.slot_choice = reused;
-}
-
-// The menu entries of a version's macros, as its package file names them.
-struct VersionEntries {
-    char paths[kMaxEntries][kPathBuffer];
-    char titles[kMaxEntries][kTitleBuffer];
-    MenuEntry entries[kMaxEntries];
-    int count = 0;
-};
-
-void read_version_entries(const Package& package, VersionEntries& out) {
-    const SectionReader macros = package.section(kSectionInstallMacros);
-    out.count = count_entries(macros);
-    if (out.count > kMaxEntries) out.count = kMaxEntries;
-    for (int n = 1; n <= out.count; ++n) {
-        EntryKeys keys = entry_keys(std::uint32_t(n));
-        char* path = out.paths[n - 1];
-        char* title = out.titles[n - 1];
-        title[0] = '\0';
-        // A path that does not fit was never put into the menu: no entry.
-        if (resolve_target_path(macros, keys.file, keys.path, out.paths[n - 1]) ==
-            EntryStatus::resolved) {
-            read_macro_title(macros, keys, out.titles[n - 1]);
-        } else {
-            path[0] = '\0';
-        }
-        out.entries[n - 1] = {path, title};
-    }
 }
 
 bool same_bytes(const ByteString& a, const ByteString& b) {

@@ -110,13 +110,8 @@ SetupMode decide_mode(SetupContext& context) {
     return context.mode;
 }
 
-// A program copy left in the uninstall info folder after its package was
-// taken out for this user (the files kept), started again: the package's
-// sources are not there, so an install from there cannot succeed. Names what
-// was kept instead, and writes nothing; only a copy left alone by an
-// uninstall cut off at its end is deleted, which finishes that uninstall.
-// True when the run is over so.
-bool refused_without_sources(const SetupContext& context, const FolderSources& folders) {
+// Run from the uninstall info folder, where the package's sources are not.
+bool sources_gone(const SetupContext& context) {
     if (context.mode != SetupMode::install ||
         !names_one_file(context.package_path, context.package_copy_path))
         return false;
@@ -134,7 +129,27 @@ bool refused_without_sources(const SetupContext& context, const FolderSources& f
             missing = status != EntryStatus::resolved || !platform::is_file(source);
         }
     }
-    if (!missing) return false;
+    return missing;
+}
+
+// Nothing of the package is left for this user but its package file copy:
+// an uninstall cut off at its very end, which deleting the copy finishes.
+bool only_copy_left(const SetupContext& context, const FolderSources& folders) {
+    if (!sources_gone(context)) return false;
+    const Package copy(context.package_copy_path);
+    Leftovers kept;
+    list_package_files(copy, folders, kept);
+    return copy.read_installed_users() == 0 && kept.count == 0;
+}
+
+// A program copy left in the uninstall info folder after its package was
+// taken out for this user (the files kept), started again: the package's
+// sources are not there, so an install from there cannot succeed. Names what
+// was kept instead, and writes nothing; only a copy left alone by an
+// uninstall cut off at its end is deleted, which finishes that uninstall.
+// True when the run is over so.
+bool refused_without_sources(const SetupContext& context, const FolderSources& folders) {
+    if (!sources_gone(context)) return false;
     const Package copy(context.package_copy_path);
     // Other users still have the package: its files and the copy that
     // counts them are theirs, and nothing invites deleting them.
@@ -239,6 +254,11 @@ PassResult make_pass(SetupContext& context, const char* parameter_text) {
         break;
     }
     bool removal_left = removal_left_to_finish(context);
+    // An uninstall asked for again after it was cut off at its very end.
+    if (switches.uninstall && !removal_left && only_copy_left(context, folders)) {
+        refused_without_sources(context, folders);
+        return PassResult::run_over;
+    }
     if (removal_left ? switches.quiet && !switches.uninstall : switches.uninstall)
         return nothing_to_do();
     if (removal_left) return remove_files_asked(context, folders);
