@@ -108,7 +108,7 @@ add_setup_program(setup_cut SETUP_CUT setup_engine_cut)
 add_dependencies(setup_cut setup)
 add_dependencies(e2e_tests setup_cut)
 add_test(NAME e2e_cut_points COMMAND e2e_tests)
-set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 900
+set_tests_properties(e2e_cut_points PROPERTIES RESOURCE_LOCK wine_registry LABELS slow TIMEOUT 1500
     ENVIRONMENT "TEST_ENTRY_FILTER=CutPoints*")
 # The guide's logon script, run as written for two Wine users (a prefix
 # each, sharing the editor's folder and the package's share).

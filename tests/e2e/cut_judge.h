@@ -89,11 +89,16 @@ protected:
         RunOptions o;
         o.program = folder + "\\SETUP.EXE";
         o.working_folder = folder;
+        // Quiet, the program copy is asked for the uninstall by its switch.
+        if (quiet_) o.parameters = folder == pack() ? "/quiet /uninstall" : "/quiet";
         RunResult r = run_program(o, answer);
         SetEnvironmentVariableA("SETUP_CUT_AT", nullptr);
         SetEnvironmentVariableA("SETUP_CUT_MID", nullptr);
         SetEnvironmentVariableA("SETUP_CUT_AFTER", nullptr);
         EXPECT_FALSE(r.timed_out) << r.transcript();
+        if (quiet_) {
+            EXPECT_TRUE(r.shown.empty()) << "a quiet run showed a window:\n" << r.transcript();
+        }
         return r;
     }
     static bool cut_off(const RunResult& r) { return r.exit_code == 99; }
@@ -180,6 +185,7 @@ protected:
     }
 
     std::string macros_, cut_exe_, v3_, v4_;
+    bool quiet_ = false;  // every run with /quiet, as a deployment runs it
 };
 
 }  // namespace e2e

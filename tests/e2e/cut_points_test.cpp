@@ -40,5 +40,14 @@ TEST_F(CutPoints, EveryCutOffRunIsFinishedByTheNextRun) {
     judge_every_point(Run::install, "install with a new editor");
 }
 
+// The same, every run with /quiet: no window, the answers the quiet rules give.
+TEST_F(CutPoints, EveryCutOffQuietRunIsFinishedByTheNextQuietRun) {
+    packages();
+    quiet_ = true;
+    judge_every_point(Run::install, "quiet install");
+    judge_every_point(Run::update, "quiet update");
+    judge_every_point(Run::uninstall, "quiet uninstall");
+}
+
 }  // namespace
 }  // namespace e2e
