@@ -63,6 +63,14 @@ for user in 1 2; do
     [ "$(last_exit "$user")" = "$(printf 'exit\t0')" ] || fail "user $user: $(last_exit "$user")"
     wine reg query 'HKCU\Software\Wexly\ZenMacroSetup\MyMacro' /v MacroVersion >/dev/null 2>&1 ||
         fail "user $user: no install record"
+    # The counter names the users it counts by their SIDs, and Wine gives every
+    # prefix's user the same one; on Windows two users' SIDs differ, so the
+    # first user's is made its own before the second logs on.
+    if [ "$user" = 1 ]; then
+        grep -q '^CountedUsers=S-1-5-' "$editor/MACRO/MyMacro/SETUP.ZMS" ||
+            fail "user 1 is not named among the counted users"
+        sed -i 's/^\(CountedUsers=\)[^\r]*/\1S-1-5-21-1111-2222-3333-1001/' "$editor/MACRO/MyMacro/SETUP.ZMS"
+    fi
 done
 grep -q '^InstalledUsers=2' "$editor/MACRO/MyMacro/SETUP.ZMS" ||
     fail "the package file copy does not count two users: $(cat "$editor/MACRO/MyMacro/SETUP.ZMS")"
